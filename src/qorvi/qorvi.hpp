@@ -23,6 +23,11 @@ using UTF16_Code_Unit_Count = std::int32_t; // 0 .. 2**31-1
 // A Unicode scalar value: 0 .. 0x10FFFF without the surrogates 0xD800 .. 0xDFFF.
 using Virtual_Character = char32_t;
 
+// True for the Unicode scalar values: the one test every subsystem uses.
+constexpr bool Is_Scalar_Value(char32_t Item) noexcept {
+    return Item < 0xD800 || (Item > 0xDFFF && Item <= 0x10'FFFF);
+}
+
 inline constexpr Character_Count Character_Count_Last = (1 << 30) - 1;
 inline constexpr Character_Offset Character_Offset_First = -(1 << 30);
 inline constexpr Character_Offset Character_Offset_Last = (1 << 30) - 1;

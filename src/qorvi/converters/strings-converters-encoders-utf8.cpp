@@ -10,7 +10,7 @@ void UTF8_Encoder::Initialize(Converter_Flags New_Flags) {
 void UTF8_Encoder::Encode(Virtual_Character Item, Stream_Element_Vector& Target) {
     // A surrogate or a value above U+10FFFF has no UTF-8 form; writing the bit pattern anyway
     // would produce ill-formed bytes.
-    if (Item > 0x10FFFF || (Item >= 0xD800 && Item <= 0xDFFF)) {
+    if (!Qorvi::Is_Scalar_Value(Item)) {
         throw Constraint_Error("not a Unicode scalar value");
     }
     if (!BOM_Written) {

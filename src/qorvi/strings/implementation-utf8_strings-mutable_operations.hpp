@@ -25,9 +25,7 @@ namespace Qorvi::Implementation::UTF8_Strings::Mutable_Operations {
 // Character-level operations. Code must be a Unicode scalar value (0 .. 0x10FFFF without the
 // surrogates): any other raises Constraint_Error, so that the text stays well formed.
 
-constexpr bool Is_Scalar_Value(Virtual_Character Code) noexcept {
-    return Code <= 0x10FFFF && (Code < 0xD800 || Code > 0xDFFF);
-}
+using Qorvi::Is_Scalar_Value;
 
 [[noreturn]] QORVI_API void Raise_Not_A_Scalar_Value();
 

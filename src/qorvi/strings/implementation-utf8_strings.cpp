@@ -453,7 +453,7 @@ bool From_Wide_Wide_String(UTF8_String_Data& Self, std::u32string_view Item) {
         // A first guess of one code unit per code point; more room is asked for as needed.
         UTF8_Code_Unit_Count capacity = Capacity(Self);
         for (const char32_t code : Item) {
-            if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            if (!Qorvi::Is_Scalar_Value(code)) {
                 Self.Size = 0;
                 Self.Storage_Address[0] = 0;
                 return false;

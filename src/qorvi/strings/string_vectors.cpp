@@ -136,7 +136,7 @@ Virtual_String_Vector Virtual_String_Vector::Slice(std::int32_t From, std::int32
 }
 
 Virtual_String Virtual_String_Vector::Join(Virtual_Character Separator) const {
-    if (Separator > 0x10FFFF || (Separator >= 0xD800 && Separator <= 0xDFFF)) {
+    if (!Qorvi::Is_Scalar_Value(Separator)) {
         throw Constraint_Error("not a Unicode scalar value");
     }
     UTF8::UTF8_String_Data result;

@@ -61,7 +61,7 @@ void take_built(UTF8::UTF8_String_Data& target, UTF8::UTF8_String_Data data) noe
 // Characters given by clients must be Unicode scalar values: anything else would be written
 // into the text as ill-formed UTF-8.
 void check_character(Virtual_Character item) {
-    if (item > 0x10FFFF || (item >= 0xD800 && item <= 0xDFFF)) {
+    if (!Qorvi::Is_Scalar_Value(item)) {
         throw Constraint_Error("not a Unicode scalar value");
     }
 }

@@ -6,7 +6,7 @@ namespace Qorvi::Text_Streams::Memory_UTF8_Output {
 
 void Memory_UTF8_Output_Stream::Put(Virtual_Character Item, bool&) {
     // Anything but a scalar value would be written as ill-formed UTF-8.
-    if (Item > 0x10FFFF || (Item >= 0xD800 && Item <= 0xDFFF)) {
+    if (!Qorvi::Is_Scalar_Value(Item)) {
         throw Constraint_Error("not a Unicode scalar value");
     }
     Implementation::UTF8_Encoding::UTF8_Code_Unit units[4];

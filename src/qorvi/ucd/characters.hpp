@@ -189,7 +189,7 @@ QORVI_API Virtual_Character Get_Simple_Case_Folding(Virtual_Character Item);
 
 // True for the Unicode scalar values 0x0000 .. 0xD7FF and 0xE000 .. 0x10FFFF.
 constexpr bool Is_Valid_Virtual_Character(char32_t Item) noexcept {
-    return Item < 0xD800 || (Item > 0xDFFF && Item <= 0x10'FFFF);
+    return Is_Scalar_Value(Item);
 }
 
 } // namespace Qorvi::Characters

@@ -402,7 +402,7 @@ void Convert_Case(const UTF8_String_Data& Source, Case_Mapping Mapping, UTF8_Str
 
 void Get_Case_Mapping(Virtual_Character Code, Case_Mapping Mapping, UTF8_String_Data& Data) {
     Check_Mapping(Mapping);
-    if (Code > 0x10'FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) {
+    if (!Qorvi::Is_Scalar_Value(Code)) {
         throw Constraint_Error("not a Unicode scalar value");
     }
     bool has_mapping;

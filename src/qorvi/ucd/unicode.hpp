@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <qorvi/qorvi.hpp>
 
 namespace Qorvi::Unicode {
 
@@ -17,11 +18,11 @@ using Scalar_Value = Code_Point;
 using Scalar_Value_Character = char32_t;
 
 constexpr bool Is_Scalar_Value(Code_Point Item) noexcept {
-    return Item < 0xD800 || (Item > 0xDFFF && Item <= 0x10'FFFF);
+    return Qorvi::Is_Scalar_Value(static_cast<char32_t>(Item));
 }
 
 constexpr bool Is_Scalar_Value_Character(char32_t Item) noexcept {
-    return Item < 0xD800 || (Item > 0xDFFF && Item <= 0x10'FFFF);
+    return Qorvi::Is_Scalar_Value(Item);
 }
 
 } // namespace Qorvi::Unicode
