@@ -23,29 +23,9 @@
 namespace Qorvi_CLI {
 
 std::span<const Command* const> Commands() {
-    // A vector, as a build may have no command at all.
     static const std::vector<const Command*> commands = {
-#ifdef QORVI_CLI_WITH_CONVERTERS
-        &Decode_Command,    &Encode_Command,
-#endif
-#ifdef QORVI_CLI_WITH_UCD
-        &Normalize_Command, &Case_Command,
-#endif
-#ifdef QORVI_CLI_WITH_SEGMENTS
-        &Segment_Command,   &Width_Command,
-#endif
-#ifdef QORVI_CLI_WITH_UCD
-        &Props_Command,
-#endif
-#ifdef QORVI_CLI_WITH_NUMBERS
-        &Number_Command,
-#endif
-#ifdef QORVI_CLI_WITH_FORMATTERS
-        &Format_Command,
-#endif
-#ifdef QORVI_CLI_WITH_CONVERTERS
-        &Labels_Command,
-#endif
+        &Decode_Command, &Encode_Command, &Normalize_Command, &Case_Command,   &Segment_Command,
+        &Width_Command,  &Props_Command,  &Number_Command,    &Format_Command, &Labels_Command,
     };
     return commands;
 }

@@ -1,5 +1,5 @@
 # The program's help lists the commands this build has, each of which answers --help; the
-# commands it does not list are unknown. -DPROGRAM=... -DVERSION=... -DSUBSYSTEMS=a,b,c
+# commands it does not list are unknown. -DPROGRAM=... -DVERSION=...
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${PROGRAM}" --help RESULT_VARIABLE status OUTPUT_VARIABLE help
                 ERROR_VARIABLE errors)
@@ -10,24 +10,8 @@ string(REGEX MATCH "\nCommands:\n(  [a-z]+ +[^\n]+\n)+" listing "${help}")
 string(REGEX MATCHALL "\n  [a-z]+ " names "${listing}")
 list(TRANSFORM names STRIP)
 
-# What the library's subsystems provide must be there.
-string(REPLACE "," ";" SUBSYSTEMS "${SUBSYSTEMS}")
-set(expected "")
-if("converters" IN_LIST SUBSYSTEMS)
-  list(APPEND expected decode encode labels)
-endif()
-if("ucd" IN_LIST SUBSYSTEMS)
-  list(APPEND expected normalize case props)
-endif()
-if("cursors" IN_LIST SUBSYSTEMS AND "ucd" IN_LIST SUBSYSTEMS)
-  list(APPEND expected segment width)
-endif()
-if("numbers" IN_LIST SUBSYSTEMS)
-  list(APPEND expected number)
-endif()
-if("formatters" IN_LIST SUBSYSTEMS)
-  list(APPEND expected format)
-endif()
+# Every command must be there.
+set(expected decode encode labels normalize case props segment width number format)
 foreach(name ${expected})
   if(NOT name IN_LIST names)
     message(FATAL_ERROR "--help does not list '${name}':\n${help}")

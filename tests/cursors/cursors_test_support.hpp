@@ -2,10 +2,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <qorvi/cursors/implementation-referrers.hpp>
 #include <qorvi/cursors/strings-cursors-iterators-characters.hpp>
 #include <qorvi/cursors/strings-cursors-iterators.hpp>
 #include <qorvi/cursors/strings-cursors-markers.hpp>
+#include <qorvi/strings/implementation-referrers.hpp>
 #include <qorvi/strings/strings-conversions.hpp>
 #include <qorvi/strings/strings.hpp>
 #include <string>

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <qorvi/cursors/implementation-line_iterators.hpp>
+#include <qorvi/strings/implementation-line_iterators.hpp>
 #include <qorvi/strings/strings-conversions.hpp>
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <qorvi/cursors/implementation-referrers.hpp>
+#include <qorvi/strings/implementation-referrers.hpp>
 #include <qorvi/strings/strings.hpp>
 #include <stdexcept>
 #include <string>

@@ -1,6 +1,6 @@
-#include <qorvi/cursors/implementation-line_iterators.hpp>
 #include <qorvi/cursors/strings-cursors-iterators-lines.hpp>
 #include <qorvi/cursors/strings-cursors-markers.hpp>
+#include <qorvi/strings/implementation-line_iterators.hpp>
 #include <qorvi/strings/strings.hpp>
 
 namespace Qorvi::Strings::Cursors::Iterators::Lines {

@@ -17,12 +17,6 @@ struct Cursor_Access {
     static const Cursor& Position(const Character_Cursor_Limited_Base& Self) noexcept {
         return Self.position;
     }
-    static const Cursor& First(const Segment_Cursor_Limited_Base& Self) noexcept {
-        return Self.first_position;
-    }
-    static const Cursor& Last(const Segment_Cursor_Limited_Base& Self) noexcept {
-        return Self.last_position;
-    }
 };
 
 namespace {
@@ -119,8 +113,6 @@ Virtual_String segment_text(Magic_String_Access owner, const Cursor& first, cons
 
 } // namespace
 
-Abstract_Cursor::~Abstract_Cursor() = default;
-
 // Character_Cursor_Base
 
 void Character_Cursor_Base::Invalidate() noexcept {
@@ -154,10 +146,17 @@ UTF16_Code_Unit_Offset Character_Cursor_Base::Last_UTF16_Offset() const {
     return last_utf16(Owner(), position);
 }
 
+const Cursor* Character_Cursor_Base::Stored_Position(bool) const noexcept {
+    return &position;
+}
+
 // Character_Cursor_Limited_Base
 
 void Character_Cursor_Limited_Base::Invalidate() noexcept {
     position = Cursor{};
+}
+const Cursor* Character_Cursor_Limited_Base::Stored_Position(bool) const noexcept {
+    return &position;
 }
 bool Character_Cursor_Limited_Base::Is_Valid() const {
     return is_valid(Owner(), position);
@@ -233,6 +232,9 @@ void Segment_Cursor_Limited_Base::Invalidate() noexcept {
     first_position = Cursor{};
     last_position = Cursor{};
 }
+const Cursor* Segment_Cursor_Limited_Base::Stored_Position(bool Last) const noexcept {
+    return Last ? &last_position : &first_position;
+}
 bool Segment_Cursor_Limited_Base::Is_Valid() const {
     return is_valid(Owner(), first_position) && is_valid(Owner(), last_position);
 }
@@ -293,45 +295,3 @@ void Get_Owner_And_Position(const Abstract_Character_Cursor& Self, Magic_String_
 }
 
 } // namespace Qorvi::Strings::Cursors
-
-namespace Qorvi::Strings::Cursors::Internals {
-
-namespace {
-
-enum class End { First, Last };
-
-const Cursor& cursor_access(const Abstract_Cursor& self, End end) {
-    if (const auto* limited = dynamic_cast<const Character_Cursor_Limited_Base*>(&self)) {
-        return Cursor_Access::Position(*limited);
-    }
-    if (const auto* copyable = dynamic_cast<const Character_Cursor_Base*>(&self)) {
-        return Cursor_Access::Position(*copyable);
-    }
-    if (const auto* segment = dynamic_cast<const Segment_Cursor_Limited_Base*>(&self)) {
-        return end == End::First ? Cursor_Access::First(*segment) : Cursor_Access::Last(*segment);
-    }
-    throw Program_Error("cursor class not supported by string operations");
-}
-
-} // namespace
-
-const Cursor& First_Cursor_Access_Constant(const Abstract_Cursor& Self) {
-    return cursor_access(Self, End::First);
-}
-
-const Cursor& Last_Cursor_Access_Constant(const Abstract_Cursor& Self) {
-    return cursor_access(Self, End::Last);
-}
-
-bool Is_Owner(const Abstract_Cursor& Self, const Virtual_String& Owner) {
-    const Implementation::Referrers::Magic_String_Base* owner = &Owner;
-    if (const auto* copyable = dynamic_cast<const Referal_Base*>(&Self)) {
-        return copyable->Owner() == owner;
-    }
-    if (const auto* limited = dynamic_cast<const Referal_Limited_Base*>(&Self)) {
-        return limited->Owner() == owner;
-    }
-    throw Program_Error("cursor class not supported: not attached through a referrer");
-}
-
-} // namespace Qorvi::Strings::Cursors::Internals

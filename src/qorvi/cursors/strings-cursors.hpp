@@ -11,67 +11,15 @@
 // queries need an attached cursor standing on a character (Constraint_Error otherwise).
 #pragma once
 
-#include <qorvi/cursors/implementation-referrers.hpp>
 #include <qorvi/qorvi.hpp>
+#include <qorvi/strings/abstract_cursors.hpp>
+#include <qorvi/strings/implementation-referrers.hpp>
 #include <qorvi/strings/implementation-strings.hpp>
 #include <qorvi/strings/strings.hpp>
 
 namespace Qorvi::Strings::Cursors {
 
 using Implementation::Strings::Cursor;
-
-namespace Markers {
-class Character_Marker;
-} // namespace Markers
-
-// The questions every cursor answers.
-class QORVI_API Abstract_Cursor {
-public:
-    virtual ~Abstract_Cursor();
-
-    // Attached to a string and standing on a position (possibly before the first or after the
-    // last character).
-    virtual bool Is_Valid() const = 0;
-    // A marker on the first (last) character of the cursor; Constraint_Error when detached.
-    virtual Markers::Character_Marker First_Marker() const = 0;
-    virtual Markers::Character_Marker Last_Marker() const = 0;
-    // Character indices; 0 for an invalid cursor. Never raise.
-    virtual Character_Count First_Character_Index() const = 0;
-    virtual Character_Count Last_Character_Index() const = 0;
-    // Offset of the first code unit of the first character, and of the last code unit of the
-    // last character, from the start of the text.
-    virtual UTF8_Code_Unit_Offset First_UTF8_Offset() const = 0;
-    virtual UTF8_Code_Unit_Offset Last_UTF8_Offset() const = 0;
-    virtual UTF16_Code_Unit_Offset First_UTF16_Offset() const = 0;
-    virtual UTF16_Code_Unit_Offset Last_UTF16_Offset() const = 0;
-
-protected:
-    Abstract_Cursor() noexcept = default;
-    Abstract_Cursor(const Abstract_Cursor&) noexcept = default;
-    Abstract_Cursor& operator=(const Abstract_Cursor&) noexcept = default;
-};
-
-// A cursor on one character: its first and last are the same character.
-class QORVI_API Abstract_Character_Cursor : public Abstract_Cursor {
-protected:
-    Abstract_Character_Cursor() noexcept = default;
-    Abstract_Character_Cursor(const Abstract_Character_Cursor&) noexcept = default;
-    Abstract_Character_Cursor& operator=(const Abstract_Character_Cursor&) noexcept = default;
-};
-
-// A cursor on a run of characters.
-class QORVI_API Abstract_Segment_Cursor : public Abstract_Cursor {
-public:
-    // Number of characters from the first to the last; 0 when the last lies before the first.
-    virtual Character_Count Character_Length() const = 0;
-    // The text of the run; a null string when detached.
-    virtual Virtual_String Element() const = 0;
-
-protected:
-    Abstract_Segment_Cursor() noexcept = default;
-    Abstract_Segment_Cursor(const Abstract_Segment_Cursor&) noexcept = default;
-    Abstract_Segment_Cursor& operator=(const Abstract_Segment_Cursor&) noexcept = default;
-};
 
 struct Cursor_Access;
 
@@ -96,6 +44,8 @@ protected:
     Character_Cursor_Base() noexcept = default;
     Character_Cursor_Base(const Character_Cursor_Base&) noexcept = default;
     Character_Cursor_Base& operator=(const Character_Cursor_Base&) noexcept = default;
+
+    const Cursor* Stored_Position(bool Last) const noexcept override;
 
     Cursor position;
 
@@ -122,6 +72,8 @@ public:
 
 protected:
     Character_Cursor_Limited_Base() noexcept = default;
+
+    const Cursor* Stored_Position(bool Last) const noexcept override;
 
     Cursor position;
 
@@ -183,6 +135,8 @@ public:
 protected:
     Segment_Cursor_Limited_Base() noexcept = default;
 
+    const Cursor* Stored_Position(bool Last) const noexcept override;
+
     Cursor first_position;
     Cursor last_position;
 
@@ -203,20 +157,5 @@ QORVI_API void Get_Owner_And_Position(const Abstract_Character_Cursor& Self,
                                       Cursor& Position);
 
 } // namespace Qorvi::Strings::Cursors
-
-// How the string operations read a cursor argument; for the library's own units.
-namespace Qorvi::Strings::Cursors::Internals {
-
-// The position of a character cursor, or the first position of a non-copyable segment cursor.
-// Any other class (a Segment_Marker included) raises Program_Error.
-QORVI_API const Cursor& First_Cursor_Access_Constant(const Abstract_Cursor& Self);
-// The position of a character cursor, or the last position of a non-copyable segment cursor.
-QORVI_API const Cursor& Last_Cursor_Access_Constant(const Abstract_Cursor& Self);
-
-// True exactly when Self is attached to that very string object (not to an equal copy). A
-// class that is not a referrer raises Program_Error.
-QORVI_API bool Is_Owner(const Abstract_Cursor& Self, const Virtual_String& Owner);
-
-} // namespace Qorvi::Strings::Cursors::Internals
 
 #include <qorvi/cursors/strings-cursors-markers.hpp>

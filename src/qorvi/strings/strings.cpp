@@ -1,8 +1,8 @@
 #include <cstring>
 #include <ostream>
-#include <qorvi/cursors/implementation-line_iterators.hpp>
-#include <qorvi/cursors/strings-cursors.hpp>
 #include <qorvi/implementation-checked.hpp>
+#include <qorvi/strings/abstract_cursors.hpp>
+#include <qorvi/strings/implementation-line_iterators.hpp>
 #include <qorvi/strings/implementation-utf8_strings-mutable_operations.hpp>
 #include <qorvi/strings/string_vectors.hpp>
 #include <qorvi/strings/strings.hpp>

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
-#include <qorvi/cursors/implementation-referrers.hpp>
 #include <qorvi/qorvi.hpp>
+#include <qorvi/strings/implementation-referrers.hpp>
 #include <qorvi/strings/implementation-utf8_strings.hpp>
 #include <qorvi/strings/strings-line_terminators.hpp>
 #include <string>

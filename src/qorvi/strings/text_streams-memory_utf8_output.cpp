@@ -1,5 +1,5 @@
-#include <qorvi/cursors/strings-cursors-iterators-characters.hpp>
 #include <qorvi/strings/implementation-utf8_encoding.hpp>
+#include <qorvi/strings/strings.hpp>
 #include <qorvi/strings/text_streams-memory_utf8_output.hpp>
 
 namespace Qorvi::Text_Streams::Memory_UTF8_Output {
@@ -16,10 +16,12 @@ void Memory_UTF8_Output_Stream::Put(Virtual_Character Item, bool&) {
     }
 }
 
-void Memory_UTF8_Output_Stream::Put(const Strings::Virtual_String& Item, bool& Success) {
-    Virtual_Character character;
-    for (auto position = Item.Before_First_Character(); position.Forward(character);) {
-        Put(character, Success);
+void Memory_UTF8_Output_Stream::Put(const Strings::Virtual_String& Item, bool&) {
+    // A string's text is well-formed UTF-8 already: its code units are the encoding of its
+    // characters, written in one go.
+    for (const auto unit : Implementation::UTF8_Strings::Code_Units(
+             *Strings::Internals::Data_Access_Constant(Item))) {
+        Buffer.Append(unit);
     }
 }
 

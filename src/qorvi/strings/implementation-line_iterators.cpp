@@ -1,5 +1,5 @@
 #include <optional>
-#include <qorvi/cursors/implementation-line_iterators.hpp>
+#include <qorvi/strings/implementation-line_iterators.hpp>
 #include <qorvi/strings/implementation-utf8_strings-mutable_operations.hpp>
 
 namespace Qorvi::Strings {

@@ -1,5 +1,5 @@
 #include <exception>
-#include <qorvi/cursors/implementation-referrers.hpp>
+#include <qorvi/strings/implementation-referrers.hpp>
 #include <qorvi/strings/strings.hpp>
 #include <type_traits>
 
