@@ -216,6 +216,52 @@ TEST(Heap_Storage, WithoutASegment) {
     EXPECT_EQ(storage.Segment(), nullptr);
 }
 
+// The storage value is plain data: its class tag decides what the operations do, and a value
+// without a class owns nothing.
+TEST(Abstract_Text_Storage, TheClassTagDecides) {
+    Abstract_Text_Storage none;
+    EXPECT_EQ(none.Tag, Storage_Class::None);
+    EXPECT_EQ(none.Capacity(), 0);
+    UTF8_Code_Unit byte = 0;
+    EXPECT_EQ(none.Mutate(&byte, 0, 100), &byte);
+    const auto before = Allocated_Segments();
+    Heap_Storage heap;
+    heap.Initialize(40);
+    Abstract_Text_Storage copy = heap; // a trivial copy, as the record's copies make
+    EXPECT_EQ(copy.Tag, Storage_Class::Heap);
+    EXPECT_EQ(copy.Capacity(), heap.Capacity());
+    copy.Reference();
+    heap.Unreference();
+    EXPECT_EQ(Allocated_Segments(), before + 1); // the copy still holds the segment
+    copy.Unreference();
+    EXPECT_EQ(Allocated_Segments(), before);
+}
+
+// The owner of data under construction releases it when a step throws, and leaves it alone
+// once released.
+TEST(String_Data_Owner, ReleasesOnEveryPath) {
+    const auto before = Allocated_Segments();
+    UTF8_String_Data data;
+    EXPECT_THROW(
+        {
+            Initialize(data, 100);
+            String_Data_Owner owner(data);
+            throw Qorvi::Constraint_Error("a later step failed");
+        },
+        Qorvi::Constraint_Error);
+    EXPECT_TRUE(Is_Null(data));
+    EXPECT_EQ(Allocated_Segments(), before);
+    {
+        Initialize(data, 100);
+        String_Data_Owner owner(data);
+        owner.Release();
+    }
+    EXPECT_FALSE(Is_Null(data));
+    EXPECT_EQ(Allocated_Segments(), before + 1);
+    Unreference(data);
+    EXPECT_EQ(Allocated_Segments(), before);
+}
+
 struct UTF8_Case {
     std::string bytes;
     bool valid;

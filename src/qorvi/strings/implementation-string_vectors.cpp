@@ -95,12 +95,9 @@ String_Vector_Data* mutate(String_Vector_Data* block, std::int32_t size, std::in
 
 String_Vector_Data* append_owned(String_Vector_Data* block, UTF8_String_Data& data) {
     const std::int32_t length = block == nullptr ? 0 : block->Last;
-    try {
-        block = mutate(block, Checked::Add(length, 1), length / 2);
-    } catch (...) {
-        UTF8::Unreference(data);
-        throw;
-    }
+    UTF8::String_Data_Owner owner(data);
+    block = mutate(block, Checked::Add(length, 1), length / 2);
+    owner.Release();
     block->Last += 1;
     place(block->Element(block->Last), data);
     return block;
@@ -141,21 +138,12 @@ String_Vector_Data* Append(String_Vector_Data* Block, const UTF8_String_Data& It
     return append_owned(Block, copy);
 }
 
-String_Vector_Data* Append_And_Move_Ownership(String_Vector_Data* Block, UTF8_String_Data& Item) {
-    UTF8_String_Data moved;
-    place(moved, Item);
-    return append_owned(Block, moved);
-}
-
 String_Vector_Data* Prepend(String_Vector_Data* Block, const UTF8_String_Data& Item) {
     UTF8_String_Data copy = share(Item);
     const std::int32_t length = Block == nullptr ? 0 : Block->Last;
-    try {
-        Block = mutate(Block, Checked::Add(length, 1), length / 2);
-    } catch (...) {
-        UTF8::Unreference(copy);
-        throw;
-    }
+    UTF8::String_Data_Owner owner(copy);
+    Block = mutate(Block, Checked::Add(length, 1), length / 2);
+    owner.Release();
     move_slots(Block->Slots() + 1, Block->Slots(), Block->Last);
     Block->Last += 1;
     place(Block->Element(1), copy);
@@ -186,12 +174,9 @@ String_Vector_Data* Replace(String_Vector_Data* Block, std::int32_t Index,
         return Block;
     }
     UTF8_String_Data copy = share(Item);
-    try {
-        Block = mutate(Block, Block->Last, 0);
-    } catch (...) {
-        UTF8::Unreference(copy);
-        throw;
-    }
+    UTF8::String_Data_Owner owner(copy);
+    Block = mutate(Block, Block->Last, 0);
+    owner.Release();
     UTF8::Unreference(Block->Element(Index));
     place(Block->Element(Index), copy);
     return Block;

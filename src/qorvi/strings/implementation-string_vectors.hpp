@@ -34,9 +34,6 @@ QORVI_API String_Vector_Data* Unreference(String_Vector_Data* Block) noexcept;
 
 // Appends a copy of Item that shares its text.
 QORVI_API String_Vector_Data* Append(String_Vector_Data* Block, const UTF8_String_Data& Item);
-// Appends Item's data without touching counters; Item becomes null.
-QORVI_API String_Vector_Data* Append_And_Move_Ownership(String_Vector_Data* Block,
-                                                        UTF8_String_Data& Item);
 // Inserts a copy of Item (sharing its text) before the first element.
 QORVI_API String_Vector_Data* Prepend(String_Vector_Data* Block, const UTF8_String_Data& Item);
 // Removes element Index; nothing when Index > Last. Index below 1: Constraint_Error.

@@ -74,6 +74,29 @@ UTF8_Code_Unit_Array Unaliased(const UTF8_String_Data& Self, UTF8_Code_Unit_Arra
     return Buffer;
 }
 
+// An edit that adds the Count code units of Data from From (Added_Length characters): the
+// checks, the new size and length, and the room, taken before anything is written. Source is
+// where the units are read from (Buffer when they lay in Self's own storage).
+struct Growth {
+    UTF8_Code_Unit_Count Size;
+    Character_Count Length;
+    UTF8_Code_Unit_Array Source;
+};
+
+Growth Prepare_Growth(UTF8_String_Data& Self, UTF8_Code_Unit_Array Data, UTF8_Code_Unit_Offset From,
+                      UTF8_Code_Unit_Count Count, Character_Count Added_Length,
+                      std::vector<UTF8_Code_Unit>& Buffer) {
+    Check_Span(static_cast<std::int64_t>(Data.size()), From, Count);
+    Check_Count(Added_Length);
+    const UTF8_Code_Unit_Count size = New_Size(Self.Size, Count);
+    const Character_Count length = New_Length(Self.Length, Added_Length);
+    const UTF8_Code_Unit_Array source = Unaliased(
+        Self, Data.subspan(static_cast<std::size_t>(From), static_cast<std::size_t>(Count)),
+        Buffer);
+    Make_Mutable(Self, size);
+    return {size, length, source};
+}
+
 // UTF-16 length of well-formed text, walking its lead units.
 UTF16_Code_Unit_Count UTF16_Length_Of(const UTF8_String_Data& Text) {
     const UTF8_Code_Unit* units = Text.Storage_Address;
@@ -239,23 +262,16 @@ void Initialize(UTF8_String_Data& Self, UTF8_Code_Unit_Array Data, Character_Cou
 
 void Unchecked_Append(UTF8_String_Data& Self, UTF8_Code_Unit_Array Data, UTF8_Code_Unit_Offset From,
                       UTF8_Code_Unit_Count Count, Character_Count Added_Length, bool Terminate) {
-    Check_Span(static_cast<std::int64_t>(Data.size()), From, Count);
-    Check_Count(Added_Length);
-    const UTF8_Code_Unit_Count size = New_Size(Self.Size, Count);
-    const Character_Count length = New_Length(Self.Length, Added_Length);
     std::vector<UTF8_Code_Unit> buffer;
-    const UTF8_Code_Unit_Array source = Unaliased(
-        Self, Data.subspan(static_cast<std::size_t>(From), static_cast<std::size_t>(Count)),
-        buffer);
-    Make_Mutable(Self, size);
+    const Growth growth = Prepare_Growth(Self, Data, From, Count, Added_Length, buffer);
     if (Count > 0) {
-        std::memcpy(Self.Storage_Address + Self.Size, source.data(), source.size());
+        std::memcpy(Self.Storage_Address + Self.Size, growth.Source.data(), growth.Source.size());
     }
     if (Terminate) {
-        Self.Storage_Address[size] = 0;
+        Self.Storage_Address[growth.Size] = 0;
     }
-    Self.Size = size;
-    Self.Length = length;
+    Self.Size = growth.Size;
+    Self.Length = growth.Length;
 }
 
 void Unchecked_Append(UTF8_String_Data& Self, std::string_view Data, UTF8_Code_Unit_Offset From,
@@ -270,23 +286,16 @@ Size_And_Length Unchecked_Insert(UTF8_String_Data& Self, UTF8_Code_Unit_Offset I
                                  UTF8_Code_Unit_Array Data, UTF8_Code_Unit_Offset From,
                                  UTF8_Code_Unit_Count Count, Character_Count Added_Length) {
     Check_Offset(Self, Into);
-    Check_Span(static_cast<std::int64_t>(Data.size()), From, Count);
-    Check_Count(Added_Length);
-    const UTF8_Code_Unit_Count size = New_Size(Self.Size, Count);
-    const Character_Count length = New_Length(Self.Length, Added_Length);
     std::vector<UTF8_Code_Unit> buffer;
-    const UTF8_Code_Unit_Array source = Unaliased(
-        Self, Data.subspan(static_cast<std::size_t>(From), static_cast<std::size_t>(Count)),
-        buffer);
-    Make_Mutable(Self, size);
+    const Growth growth = Prepare_Growth(Self, Data, From, Count, Added_Length, buffer);
     UTF8_Code_Unit* at = Self.Storage_Address + Into;
     std::memmove(at + Count, at, static_cast<std::size_t>(Self.Size - Into) + 1);
     if (Count > 0) {
-        std::memcpy(at, source.data(), source.size());
+        std::memcpy(at, growth.Source.data(), growth.Source.size());
     }
-    Self.Size = size;
-    Self.Length = length;
-    return {size, length};
+    Self.Size = growth.Size;
+    Self.Length = growth.Length;
+    return {growth.Size, growth.Length};
 }
 
 void Unchecked_Delete(UTF8_String_Data& Self, UTF8_Code_Unit_Offset From,

@@ -79,47 +79,16 @@ std::int64_t Allocated_Segments() noexcept {
     return allocated_segments.load(std::memory_order_relaxed);
 }
 
-// --- Abstract_Text_Storage --------------------------------------------------------------------
+// --- Storage values ---------------------------------------------------------------------------
 
-void Abstract_Text_Storage::Reference() noexcept {}
+namespace {
 
-void Abstract_Text_Storage::Unreference() noexcept {}
-
-UTF8_Code_Unit_Count Abstract_Text_Storage::Capacity() const noexcept {
-    return 0;
-}
-
-UTF8_Code_Unit* Abstract_Text_Storage::Mutate(UTF8_Code_Unit* Address, UTF8_Code_Unit_Count,
-                                              UTF8_Code_Unit_Count) {
-    return Address;
-}
-
-// --- Heap_Storage -----------------------------------------------------------------------------
-
-void Heap_Storage::Reference() noexcept {
-    if (Pointer != nullptr) {
-        Counter_Of(Segment()).fetch_add(1, std::memory_order_relaxed);
-    }
-}
-
-void Heap_Storage::Unreference() noexcept {
-    UTF8_Shared_Segment* segment = Segment();
-    Pointer = nullptr;
-    if (segment != nullptr) {
-        Release_Segment(segment);
-    }
-}
-
-UTF8_Code_Unit_Count Heap_Storage::Capacity() const noexcept {
-    return Pointer == nullptr ? 0 : Segment()->Capacity;
-}
-
-UTF8_Code_Unit* Heap_Storage::Mutate(UTF8_Code_Unit* Address, UTF8_Code_Unit_Count Size,
-                                     UTF8_Code_Unit_Count Required_Capacity) {
-    if (Pointer == nullptr) {
+UTF8_Code_Unit* Mutate_Heap(Abstract_Text_Storage& Self, UTF8_Code_Unit* Address,
+                            UTF8_Code_Unit_Count Size, UTF8_Code_Unit_Count Required_Capacity) {
+    auto* segment = static_cast<UTF8_Shared_Segment*>(Self.Pointer);
+    if (segment == nullptr) {
         throw Constraint_Error("text storage has no segment");
     }
-    UTF8_Shared_Segment* segment = Segment();
     Checked::In_Range(Required_Capacity, 0, UTF8_Code_Unit_Count_Last, "capacity out of range");
     if (Size < 0 || Size > segment->Capacity || Address != segment->Data()) {
         UTF8_Encoding::Raise_String_Data_Corrupted();
@@ -135,15 +104,49 @@ UTF8_Code_Unit* Heap_Storage::Mutate(UTF8_Code_Unit* Address, UTF8_Code_Unit_Cou
         // Nobody else can see the segment: growing it in place equals taking a new one,
         // copying the text with its zero and freeing the old one.
         UTF8_Shared_Segment* grown = Grow_Segment(segment, capacity);
-        Pointer = grown;
+        Self.Pointer = grown;
         return grown->Data();
     }
     UTF8_Shared_Segment* copy = Allocate_Segment(capacity);
     std::memcpy(copy->Data(), segment->Data(), static_cast<std::size_t>(Size) + 1);
-    Pointer = copy;
+    Self.Pointer = copy;
     Release_Segment(segment);
     return copy->Data();
 }
+
+} // namespace
+
+void Abstract_Text_Storage::Reference() noexcept {
+    if (Tag == Storage_Class::Heap && Pointer != nullptr) {
+        Counter_Of(static_cast<UTF8_Shared_Segment*>(Pointer))
+            .fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+void Abstract_Text_Storage::Unreference() noexcept {
+    void* pointer = Pointer;
+    Pointer = nullptr;
+    if (Tag == Storage_Class::Heap && pointer != nullptr) {
+        Release_Segment(static_cast<UTF8_Shared_Segment*>(pointer));
+    }
+}
+
+UTF8_Code_Unit_Count Abstract_Text_Storage::Capacity() const noexcept {
+    if (Tag == Storage_Class::Heap && Pointer != nullptr) {
+        return static_cast<const UTF8_Shared_Segment*>(Pointer)->Capacity;
+    }
+    return 0;
+}
+
+UTF8_Code_Unit* Abstract_Text_Storage::Mutate(UTF8_Code_Unit* Address, UTF8_Code_Unit_Count Size,
+                                              UTF8_Code_Unit_Count Required_Capacity) {
+    if (Tag == Storage_Class::Heap) {
+        return Mutate_Heap(*this, Address, Size, Required_Capacity);
+    }
+    return Address;
+}
+
+// --- Heap_Storage -----------------------------------------------------------------------------
 
 UTF8_Code_Unit* Heap_Storage::Initialize(UTF8_Code_Unit_Count Capacity) {
     UTF8_Shared_Segment* segment = Allocate_Segment(Capacity);
@@ -449,28 +452,26 @@ bool From_Wide_Wide_String(UTF8_String_Data& Self, std::u32string_view Item) {
         Raise_Too_Long();
     }
     Initialize(Self, static_cast<UTF8_Code_Unit_Count>(Item.size()));
-    try {
-        // A first guess of one code unit per code point; more room is asked for as needed.
-        UTF8_Code_Unit_Count capacity = Capacity(Self);
-        for (const char32_t code : Item) {
-            if (!Qorvi::Is_Scalar_Value(code)) {
-                Self.Size = 0;
-                Self.Storage_Address[0] = 0;
-                return false;
-            }
-            const UTF8_Code_Unit_Count size =
-                Checked::Add(Self.Size, UTF8_Encoding::Encoded_Length(code));
-            if (size > capacity) {
-                Make_Mutable(Self, size);
-                capacity = Capacity(Self);
-            }
-            UTF8_Encoding::Encode(code, Self.Storage_Address + Self.Size);
-            Self.Size = size;
+    String_Data_Owner owner(Self); // no storage is left behind when an allocation fails
+    // A first guess of one code unit per code point; more room is asked for as needed.
+    UTF8_Code_Unit_Count capacity = Capacity(Self);
+    for (const char32_t code : Item) {
+        if (!Qorvi::Is_Scalar_Value(code)) {
+            owner.Release();
+            Self.Size = 0;
+            Self.Storage_Address[0] = 0;
+            return false;
         }
-    } catch (...) {
-        Unreference(Self);
-        throw;
+        const UTF8_Code_Unit_Count size =
+            Checked::Add(Self.Size, UTF8_Encoding::Encoded_Length(code));
+        if (size > capacity) {
+            Make_Mutable(Self, size);
+            capacity = Capacity(Self);
+        }
+        UTF8_Encoding::Encode(code, Self.Storage_Address + Self.Size);
+        Self.Size = size;
     }
+    owner.Release();
     Self.Storage_Address[Self.Size] = 0;
     Self.Length = static_cast<Character_Count>(Item.size());
     return true;

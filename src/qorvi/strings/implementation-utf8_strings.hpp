@@ -29,7 +29,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeinfo>
 
 namespace Qorvi::Implementation::UTF8_Strings {
 
@@ -76,57 +75,47 @@ QORVI_API Segment_Size Segment_Size_For(UTF8_Code_Unit_Count Capacity);
 // Number of segments currently allocated by the library (for leak checks in tests).
 QORVI_API std::int64_t Allocated_Segments() noexcept;
 
-// Base of all text storages kept in the Storage area of string data: a class tag (the virtual
-// table) and Pointer, whose meaning belongs to the derived class. Storage objects are created in
-// place with placement new, copied bitwise with the record and never destroyed explicitly;
-// Unreference is what lets one go.
-class QORVI_API Abstract_Text_Storage {
-public:
-    // Called after the object was copied bitwise into a second string. Base: nothing.
-    virtual void Reference() noexcept;
-    // Called when a string stops using the storage. Base: nothing.
-    virtual void Unreference() noexcept;
-    // Code units the storage can hold. Base: 0.
-    virtual UTF8_Code_Unit_Count Capacity() const noexcept;
+// The class tag of a storage value: which kind of storage holds the text.
+enum class Storage_Class : std::uint32_t {
+    None, // no storage: the operations below do nothing
+    Heap, // a UTF8_Shared_Segment on the heap
+};
+
+// The value kept in the Storage area of stored string data: a class tag and Pointer, whose
+// meaning belongs to the class. It is a trivially copyable struct, copied bitwise with the
+// record and never destroyed: Reference counts a second holder after a copy, Unreference lets
+// one go. The operations dispatch on the tag (no virtual functions: copying a polymorphic object
+// bytewise would be undefined behaviour).
+struct QORVI_API Abstract_Text_Storage {
+    Storage_Class Tag = Storage_Class::None;
+    void* Pointer = nullptr;
+
+    // Called after the value was copied bitwise into a second string.
+    void Reference() noexcept;
+    // Called when a string stops using the storage; Pointer becomes null.
+    void Unreference() noexcept;
+    // Code units the storage can hold (0 without a segment, or without a class).
+    UTF8_Code_Unit_Count Capacity() const noexcept;
     // Makes the text exclusively owned and able to hold Required_Capacity code units plus the
-    // terminating zero; returns the (possibly new) address of the text. Base: Address.
-    virtual UTF8_Code_Unit* Mutate(UTF8_Code_Unit* Address, UTF8_Code_Unit_Count Size,
-                                   UTF8_Code_Unit_Count Required_Capacity);
+    // terminating zero; returns the (possibly new) address of the text. Without a class: Address.
+    UTF8_Code_Unit* Mutate(UTF8_Code_Unit* Address, UTF8_Code_Unit_Count Size,
+                           UTF8_Code_Unit_Count Required_Capacity);
 
     friend bool operator==(const Abstract_Text_Storage& Left,
                            const Abstract_Text_Storage& Right) noexcept {
         return Left.Pointer == Right.Pointer;
     }
-
-    // Declared after the four operations above so that they keep the first slots. Never called
-    // by the library: a storage object owns nothing that Unreference does not release.
-    virtual ~Abstract_Text_Storage() = default;
-
-protected:
-    Abstract_Text_Storage() = default;
-    Abstract_Text_Storage(const Abstract_Text_Storage&) = default;
-    Abstract_Text_Storage& operator=(const Abstract_Text_Storage&) = default;
-
-    void* Pointer = nullptr;
 };
 
-// Text storage in a UTF8_Shared_Segment on the heap (Pointer designates it, or is null).
-class QORVI_API Heap_Storage final : public Abstract_Text_Storage {
-public:
-    Heap_Storage() = default;
-
-    // Atomically increments the segment's Counter (when there is a segment).
-    void Reference() noexcept override;
-    // Drops the segment: Pointer becomes null, the Counter is decremented atomically and the
-    // segment freed when it reaches 0.
-    void Unreference() noexcept override;
-    // The segment's Capacity, 0 without a segment.
-    UTF8_Code_Unit_Count Capacity() const noexcept override;
-    // Keeps an exclusive segment that has room; otherwise takes a segment for Required_Capacity
-    // plus 1/32 headroom, copies the Size code units and the zero after them, and lets go of the
-    // old one. Without a segment: Constraint_Error.
-    UTF8_Code_Unit* Mutate(UTF8_Code_Unit* Address, UTF8_Code_Unit_Count Size,
-                           UTF8_Code_Unit_Count Required_Capacity) override;
+// Text storage in a UTF8_Shared_Segment on the heap (Pointer designates it, or is null). With
+// this class the operations of the base behave as follows. Reference: atomically increments
+// the segment's Counter (when there is a segment). Unreference: Pointer becomes null, the
+// Counter is decremented atomically and the segment freed when it reaches 0. Capacity: the
+// segment's. Mutate: keeps an exclusive segment that has room; otherwise takes a segment for
+// Required_Capacity plus 1/32 headroom, copies the Size code units and the zero after them, and
+// lets go of the old one; without a segment, Constraint_Error.
+struct QORVI_API Heap_Storage : Abstract_Text_Storage {
+    Heap_Storage() noexcept { Tag = Storage_Class::Heap; }
 
     // Allocates a segment for Capacity code units with Counter 1 and returns the address of its
     // Data (not cleared). Replaces Pointer without releasing it.
@@ -145,15 +134,18 @@ public:
                segment->Current_Counter() == 1;
     }
 };
-static_assert(sizeof(Heap_Storage) == 16);
+static_assert(std::is_trivially_copyable_v<Abstract_Text_Storage>);
+static_assert(std::is_trivially_copyable_v<Heap_Storage>);
+static_assert(sizeof(Heap_Storage) == 16 && alignof(Heap_Storage) <= 8);
 
 // ---------------------------------------------------------------------------------------------
 // String data
 
 // Null: Storage_Address null and every field zero (the default value). In place: Has_Storage 0,
 // Storage_Address = Storage, Size <= 15. In storage: Has_Storage 1, Storage holds a storage
-// object and Storage_Address its text. Non-null text is well-formed UTF-8 of exactly Length
-// characters; the operations here and the character-level edits write a zero code unit at Size.
+// value (an Abstract_Text_Storage with its class tag) and Storage_Address its text. Non-null text
+// is well-formed UTF-8 of exactly Length characters; the operations here and the character-level
+// edits write a zero code unit at Size.
 struct UTF8_String_Data {
     alignas(8) UTF8_Code_Unit Storage[16] = {};
     std::int32_t Has_Storage = 0;
@@ -176,7 +168,8 @@ inline bool Is_SSO(const UTF8_String_Data& Self) noexcept {
     return Self.Has_Storage == 0;
 }
 
-// The storage object of stored string data (Has_Storage must be 1).
+// The storage value of stored string data (Has_Storage must be 1). The value lives in the
+// bytes of Storage: it is trivially copyable, so the record's bitwise copies carry it along.
 inline Abstract_Text_Storage* Text_Storage(UTF8_String_Data& Self) noexcept {
     return std::launder(reinterpret_cast<Abstract_Text_Storage*>(Self.Storage));
 }
@@ -224,13 +217,30 @@ inline bool Has_Exclusive_Room(const UTF8_String_Data& Self,
     if (Self.Has_Storage == 0) {
         return Self.Storage_Address != nullptr && Required <= SSO_Max_Size;
     }
-    // Comparing the addresses of the type information is a sufficient test (the library's
-    // exported classes have one type_info object each); should it ever fail for a heap
-    // storage, Make_Mutable is called and does the same work.
     const Abstract_Text_Storage* storage = Text_Storage(Self);
-    return &typeid(*storage) == &typeid(Heap_Storage) &&
+    return storage->Tag == Storage_Class::Heap &&
            static_cast<const Heap_Storage*>(storage)->Is_Exclusive_With_Room(Required);
 }
+
+// The one owner of temporary string data while it is being built: the data is released when the
+// owner goes (on every path, exceptions included) unless Release handed it on first. Data that
+// was moved out (and so became null) is released at no cost.
+class String_Data_Owner {
+public:
+    explicit String_Data_Owner(UTF8_String_Data& Data) noexcept : owned(&Data) {}
+    String_Data_Owner(const String_Data_Owner&) = delete;
+    String_Data_Owner& operator=(const String_Data_Owner&) = delete;
+    ~String_Data_Owner() {
+        if (owned != nullptr) {
+            Unreference(*owned);
+        }
+    }
+    // The data now belongs to someone else: it is not released.
+    void Release() noexcept { owned = nullptr; }
+
+private:
+    UTF8_String_Data* owned;
+};
 
 // Validates and copies UTF-8 bytes into Self (out). False on ill-formed input; Self is then
 // empty and non-null and must be released. More than 2**30-1 characters or more than 2**31-1

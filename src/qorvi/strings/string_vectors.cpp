@@ -141,16 +141,12 @@ Virtual_String Virtual_String_Vector::Join(Virtual_Character Separator) const {
     }
     UTF8::UTF8_String_Data result;
     UTF8::Cursor_Offset ignored;
-    try {
-        for (std::int32_t i = 1; i <= Length(); ++i) {
-            if (i > 1) {
-                UTF8::Mutable_Operations::Append(result, Separator);
-            }
-            UTF8::Mutable_Operations::Append(result, Data->Element(i), ignored);
+    UTF8::String_Data_Owner owner(result); // to_string below moves the text out
+    for (std::int32_t i = 1; i <= Length(); ++i) {
+        if (i > 1) {
+            UTF8::Mutable_Operations::Append(result, Separator);
         }
-    } catch (...) {
-        UTF8::Unreference(result);
-        throw;
+        UTF8::Mutable_Operations::Append(result, Data->Element(i), ignored);
     }
     return to_string(result);
 }
@@ -158,16 +154,12 @@ Virtual_String Virtual_String_Vector::Join(Virtual_Character Separator) const {
 Virtual_String Virtual_String_Vector::Join(const Virtual_String& Separator) const {
     UTF8::UTF8_String_Data result;
     UTF8::Cursor_Offset ignored;
-    try {
-        for (std::int32_t i = 1; i <= Length(); ++i) {
-            if (i > 1) {
-                UTF8::Mutable_Operations::Append(result, *Data_Access_Constant(Separator), ignored);
-            }
-            UTF8::Mutable_Operations::Append(result, Data->Element(i), ignored);
+    UTF8::String_Data_Owner owner(result); // to_string below moves the text out
+    for (std::int32_t i = 1; i <= Length(); ++i) {
+        if (i > 1) {
+            UTF8::Mutable_Operations::Append(result, *Data_Access_Constant(Separator), ignored);
         }
-    } catch (...) {
-        UTF8::Unreference(result);
-        throw;
+        UTF8::Mutable_Operations::Append(result, Data->Element(i), ignored);
     }
     return to_string(result);
 }
@@ -175,12 +167,8 @@ Virtual_String Virtual_String_Vector::Join(const Virtual_String& Separator) cons
 Virtual_String Virtual_String_Vector::Join_Lines(Qorvi::Strings::Line_Terminator Terminator,
                                                  bool Terminate) const {
     UTF8::UTF8_String_Data result;
-    try {
-        Vectors::Join_Lines(Data, result, Terminator, Terminate);
-    } catch (...) {
-        UTF8::Unreference(result);
-        throw;
-    }
+    UTF8::String_Data_Owner owner(result); // to_string below moves the text out
+    Vectors::Join_Lines(Data, result, Terminator, Terminate);
     return to_string(result);
 }
 
