@@ -1,12 +1,38 @@
 #include <exception>
 #include <qorvi/strings/implementation-referrers.hpp>
 #include <qorvi/strings/strings.hpp>
+#include <thread>
 #include <type_traits>
 
 namespace Qorvi::Implementation::Referrers {
 
 // The list operations are the same for both kinds of referrer. The owner keeps one list per
 // kind; this template holds the operations once and picks the list heads by kind.
+namespace {
+
+// Holds a string's list lock for one change of its lists. Uncontended, taking it is one atomic
+// exchange; a waiter spins on plain loads, then yields, as the holder only relinks a node.
+class List_Lock {
+public:
+    explicit List_Lock(std::atomic_flag& Flag) noexcept : flag(Flag) {
+        while (flag.test_and_set(std::memory_order_acquire)) {
+            for (int spin = 0; flag.test(std::memory_order_relaxed); ++spin) {
+                if (spin >= 64) {
+                    std::this_thread::yield();
+                }
+            }
+        }
+    }
+    List_Lock(const List_Lock&) = delete;
+    List_Lock& operator=(const List_Lock&) = delete;
+    ~List_Lock() { flag.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag& flag;
+};
+
+} // namespace
+
 template <typename Referrer>
 struct List_Of {
     static Referrer*& First(Magic_String_Base& owner) {
@@ -29,6 +55,7 @@ struct List_Of {
         if (owner == nullptr) {
             throw Constraint_Error("referrer connected to no string");
         }
+        const List_Lock lock(owner->Lists_Lock);
         Referrer*& first = First(*owner);
         Referrer*& last = Last(*owner);
         if (first != nullptr && last == nullptr) {
@@ -50,6 +77,7 @@ struct List_Of {
         if (owner == nullptr) {
             return;
         }
+        const List_Lock lock(owner->Lists_Lock);
         Referrer*& first = First(*owner);
         Referrer*& last = Last(*owner);
         if (first == &self) {

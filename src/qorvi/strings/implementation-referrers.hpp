@@ -7,6 +7,7 @@
 // live wherever their users put them and unlink themselves when destroyed.
 #pragma once
 
+#include <atomic>
 #include <qorvi/strings/implementation-strings.hpp>
 
 namespace Qorvi::Strings {
@@ -32,6 +33,11 @@ using Virtual_String_Access = Qorvi::Strings::Virtual_String*;
 // A copy starts with both lists empty (the referrers stay with the source). Destruction and
 // assignment invalidate and detach every attached referrer: copyable ones first, then the
 // non-copyable ones.
+//
+// Attaching and detaching take a small lock of the string's own while a list changes, so any
+// number of threads may create and destroy cursors, markers and iterators of one string that
+// nobody modifies (as they may call its other const operations). Edits, assignment and
+// destruction still need the string to themselves: they walk the lists without the lock.
 class QORVI_API Magic_String_Base {
 public:
     Magic_String_Base(const Magic_String_Base&) noexcept {}
@@ -68,6 +74,8 @@ private:
     mutable Referal_Limited_Base* Last_Limited = nullptr;
     mutable Referal_Base* First_Referal = nullptr;
     mutable Referal_Base* Last_Referal = nullptr;
+    // Held while a list is linked or unlinked (a spin lock: the sections are a few stores).
+    mutable std::atomic_flag Lists_Lock;
 };
 
 // Base of the copyable referrers (cursors and markers). A copy of an attached referrer is

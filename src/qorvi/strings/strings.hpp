@@ -8,6 +8,12 @@
 //
 // A string that never received text is null. Null strings are empty and equal every empty
 // string; Is_Null tells them apart. Comparisons are in code point order.
+//
+// Threads: as with the standard containers, any number of threads may call const operations on
+// one string at the same time, and that includes creating and destroying its cursors, markers
+// and iterators. An edit, an assignment or the destruction of a string needs it to itself: no
+// other thread may use that string object (or its cursors) meanwhile. Copies are independent
+// objects: each may be used by its own thread, however they share text.
 #pragma once
 
 #include <cstdint>
