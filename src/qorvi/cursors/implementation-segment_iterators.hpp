@@ -52,7 +52,8 @@ public:
     // position there. A detached Position leaves the iterator detached and invalid; a cursor
     // that is not a character cursor base raises Program_Error.
     virtual void Set_At(const Qorvi::Strings::Cursors::Abstract_Character_Cursor& Position);
-    // On the last segment (the derived iterator says whether it can be placed there).
+    // On the last segment (before the first one on an empty string); the derived iterator says
+    // for which texts it provides this.
     virtual void Set_At_Last(const Qorvi::Strings::Virtual_String& On);
     // After the last segment.
     virtual void Set_After_Last(const Qorvi::Strings::Virtual_String& On);
