@@ -4,12 +4,7 @@
 namespace Qorvi::Strings::Cursors::Iterators::Characters {
 
 namespace UTF8 = Implementation::UTF8_Strings;
-namespace Referrers = Implementation::Referrers;
 using Implementation::Strings::Cursor_Offset;
-
-[[noreturn]] static void raise_detached() {
-    throw Constraint_Error("iterator is not attached to a string");
-}
 
 // The fix-up rules shift the (never read) offsets of a position before the first character;
 // the iterator keeps them at -1, which its Forward relies on.
@@ -21,27 +16,16 @@ static Cursor before_first_normalized(const Cursor& Position) noexcept {
 
 void Character_Iterator::attach(const Virtual_String& On) {
     next_offset = Unknown_Offset;
-    // The list heads of a string are mutable bookkeeping: attaching to a string that the caller
-    // can only read changes nothing of its value.
-    Referrers::Reconnect(*this, const_cast<Virtual_String*>(&On));
-    text = Strings::Internals::Data_Access_Constant(On);
+    text = Implementation::Iterators::Attach(*this, On);
+}
+
+void Character_Iterator::place(const Virtual_String& On, Place Where) {
+    attach(On);
+    position = Implementation::Iterators::Place_Position(*text, Where);
 }
 
 Character_Iterator::Character_Iterator(const Virtual_String& On, Place Where) {
-    switch (Where) {
-    case Place::Before_First:
-        Set_Before_First(On);
-        break;
-    case Place::At_First:
-        Set_At_First(On);
-        break;
-    case Place::At_Last:
-        Set_At_Last(On);
-        break;
-    case Place::After_Last:
-        Set_After_Last(On);
-        break;
-    }
+    place(On, Where);
 }
 
 Character_Iterator::Character_Iterator(const Virtual_String& On,
@@ -60,51 +44,41 @@ void Character_Iterator::invalid_character(std::uint32_t Lead) {
 
 bool Character_Iterator::Backward() {
     if (Owner() == nullptr) {
-        raise_detached();
+        Implementation::Iterators::Raise_Detached();
     }
     next_offset = Unknown_Offset;
     return UTF8::Backward(*text, position);
 }
 
 void Character_Iterator::Set_Before_First(const Virtual_String& On) {
-    attach(On);
-    UTF8::Before_First_Character(*text, position);
+    place(On, Place::Before_First);
 }
 
 void Character_Iterator::Set_At_First(const Virtual_String& On) {
-    attach(On);
-    UTF8::Before_First_Character(*text, position);
-    UTF8::Forward(*text, position);
+    place(On, Place::At_First);
 }
 
 void Character_Iterator::Set_At(const Abstract_Character_Cursor& Position) {
-    Referrers::Magic_String_Access owner = nullptr;
     Cursor at;
-    Get_Owner_And_Position(Position, owner, at);
+    const Virtual_String* owner = Implementation::Iterators::Owner_Of(Position, at, *this);
     if (owner == nullptr) {
-        Referrers::Reconnect(*this, nullptr);
-        Invalidate();
         throw Constraint_Error("cursor is not attached to a string");
     }
-    attach(*Strings::Internals::To_Virtual_String_Access(owner));
+    attach(*owner);
     position = before_first_normalized(at);
-    next_offset = Unknown_Offset;
 }
 
 void Character_Iterator::Set_At_Last(const Virtual_String& On) {
-    attach(On);
-    UTF8::After_Last_Character(*text, position);
-    UTF8::Backward(*text, position);
+    place(On, Place::At_Last);
 }
 
 void Character_Iterator::Set_After_Last(const Virtual_String& On) {
-    attach(On);
-    UTF8::After_Last_Character(*text, position);
+    place(On, Place::After_Last);
 }
 
 Virtual_Character Character_Iterator::Element() const {
     if (Owner() == nullptr) {
-        raise_detached();
+        Implementation::Iterators::Raise_Detached();
     }
     return UTF8::Element(*text, position);
 }
@@ -121,7 +95,7 @@ void Character_Iterator::String_Modified(const Cursor& Start, const Cursor_Offse
     if (!Implementation::Strings::Fixup_Delete(position, Start, Removed)) {
         // Its character was removed.
         Invalidate();
-        Referrers::Disconnect(*this);
+        Implementation::Referrers::Disconnect(*this);
         return;
     }
     Implementation::Strings::Fixup_Insert(position, Start, Inserted);

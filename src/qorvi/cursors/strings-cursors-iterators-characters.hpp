@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <qorvi/cursors/implementation-iterators.hpp>
 #include <qorvi/cursors/strings-cursors-iterators.hpp>
 #include <qorvi/strings/implementation-utf8_strings.hpp>
 
@@ -82,7 +83,7 @@ public:
 private:
     friend class Qorvi::Strings::Virtual_String;
 
-    enum class Place : std::uint8_t { Before_First, At_First, At_Last, After_Last };
+    using Place = Implementation::Iterators::Place;
 
     // The factories' constructors: the iterator is built attached, in its final place.
     Character_Iterator(const Virtual_String& On, Place Where);
@@ -90,6 +91,8 @@ private:
     Character_Iterator(const Virtual_String& On, const Abstract_Character_Cursor& Position);
 
     void attach(const Virtual_String& On);
+    // Attaches the iterator to On, at Where.
+    void place(const Virtual_String& On, Place Where);
 
     // The step of Forward with the element on Data, the owner's current text. Inline in full,
     // with no call that returns on any path, so that a walk keeps the iterator and the owner's

@@ -12,36 +12,29 @@ using Implementation::Strings::Cursor_Offset;
 using Implementation::Strings::Is_Invalid;
 using Implementation::Strings::Position_Before_First_Character;
 
-namespace {
-
-[[noreturn]] void raise_detached() {
-    throw Constraint_Error("iterator is not attached to a string");
-}
-
-} // namespace
-
 const UTF8::UTF8_String_Data& Line_Iterator::data() const {
     if (Owner() == nullptr) {
-        raise_detached();
+        Implementation::Iterators::Raise_Detached();
     }
     return *text;
 }
 
 void Line_Iterator::attach(const Virtual_String& On, Line_Terminator_Set Terminators,
                            bool Keep_Terminator) {
-    Referrers::Reconnect(*this, const_cast<Virtual_String*>(&On));
-    text = Strings::Internals::Data_Access_Constant(On);
+    text = Implementation::Iterators::Attach(*this, On);
     terminators = Terminators;
     keep_terminator = Keep_Terminator;
 }
 
+void Line_Iterator::place(const Virtual_String& On, Place Where, Line_Terminator_Set Terminators,
+                          bool Keep_Terminator) {
+    attach(On, Terminators, Keep_Terminator);
+    position_at(Implementation::Iterators::Place_Position(*text, Where));
+}
+
 Line_Iterator::Line_Iterator(const Virtual_String& On, Place Where, Line_Terminator_Set Terminators,
                              bool Keep_Terminator) {
-    if (Where == Place::At_First) {
-        Set_At_First(On, Terminators, Keep_Terminator);
-    } else {
-        Set_At_Last(On, Terminators, Keep_Terminator);
-    }
+    place(On, Where, Terminators, Keep_Terminator);
 }
 
 Line_Iterator::Line_Iterator(const Virtual_String& On, const Abstract_Character_Cursor& Position,
@@ -100,33 +93,21 @@ void Line_Iterator::position_at(const Cursor& P) {
 
 void Line_Iterator::Set_At_First(const Virtual_String& On, Line_Terminator_Set Terminators,
                                  bool Keep_Terminator) {
-    attach(On, Terminators, Keep_Terminator);
-    Cursor p = Position_Before_First_Character;
-    UTF8::Forward(*text, p);
-    position_at(p);
+    place(On, Place::At_First, Terminators, Keep_Terminator);
 }
 
 void Line_Iterator::Set_At(const Abstract_Character_Cursor& Position,
                            Line_Terminator_Set Terminators, bool Keep_Terminator) {
-    Referrers::Magic_String_Access owner = nullptr;
     Cursor at;
-    Get_Owner_And_Position(Position, owner, at);
-    if (owner == nullptr) {
-        Referrers::Reconnect(*this, nullptr);
-        Invalidate();
-        return;
+    if (const Virtual_String* owner = Implementation::Iterators::Owner_Of(Position, at, *this)) {
+        attach(*owner, Terminators, Keep_Terminator);
+        position_at(at);
     }
-    attach(*Strings::Internals::To_Virtual_String_Access(owner), Terminators, Keep_Terminator);
-    position_at(at);
 }
 
 void Line_Iterator::Set_At_Last(const Virtual_String& On, Line_Terminator_Set Terminators,
                                 bool Keep_Terminator) {
-    attach(On, Terminators, Keep_Terminator);
-    Cursor p;
-    UTF8::After_Last_Character(*text, p);
-    UTF8::Backward(*text, p);
-    position_at(p);
+    place(On, Place::At_Last, Terminators, Keep_Terminator);
 }
 
 bool Line_Iterator::Forward() {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <qorvi/cursors/implementation-iterators.hpp>
 #include <qorvi/cursors/strings-cursors-iterators.hpp>
 #include <qorvi/strings/implementation-utf8_strings.hpp>
 #include <qorvi/strings/strings-line_terminators.hpp>
@@ -106,7 +107,8 @@ private:
                                                       Line_Terminator_Set Terminators,
                                                       bool Keep_Terminator);
 
-    enum class Place : std::uint8_t { At_First, At_Last };
+    // The factories place a line iterator At_First or At_Last.
+    using Place = Implementation::Iterators::Place;
 
     Line_Iterator(const Virtual_String& On, Place Where, Line_Terminator_Set Terminators,
                   bool Keep_Terminator);
@@ -114,6 +116,9 @@ private:
                   Line_Terminator_Set Terminators, bool Keep_Terminator);
 
     void attach(const Virtual_String& On, Line_Terminator_Set Terminators, bool Keep_Terminator);
+    // Attaches the iterator to On, on the line of the character at Where.
+    void place(const Virtual_String& On, Place Where, Line_Terminator_Set Terminators,
+               bool Keep_Terminator);
     void position_at(const Cursor& P);
     // Stores one line found by a search: E its last character with the terminator, S the
     // terminator's first character (invalid when none).

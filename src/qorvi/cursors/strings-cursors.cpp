@@ -9,19 +9,17 @@ using Implementation::Referrers::Magic_String_Access;
 using Implementation::Referrers::Referal_Base;
 using Implementation::Referrers::Referal_Limited_Base;
 
-// Grants the cursor accessors below the stored positions of the four bases.
+// Grants Get_Owner_And_Position the stored position of the two character cursor bases.
 struct Cursor_Access {
-    static const Cursor& Position(const Character_Cursor_Base& Self) noexcept {
-        return Self.position;
-    }
-    static const Cursor& Position(const Character_Cursor_Limited_Base& Self) noexcept {
+    template <typename Base>
+    static const Cursor& Position(const Base& Self) noexcept {
         return Self.position;
     }
 };
 
 namespace {
 
-// The computations shared by the four bases: each takes the owner (null when detached) and
+// The computations behind the cursor questions: each takes the owner (null when detached) and
 // one stored position.
 
 [[noreturn]] void raise_detached() {
@@ -113,154 +111,79 @@ Virtual_String segment_text(Magic_String_Access owner, const Cursor& first, cons
 
 } // namespace
 
-// Character_Cursor_Base
+// The questions, for the four cursor bases
 
-void Character_Cursor_Base::Invalidate() noexcept {
-    position = Cursor{};
+namespace Internals {
+
+template <typename Referrer, typename Positions>
+void Positioned_Cursor<Referrer, Positions>::Invalidate() noexcept {
+    this->invalidate_positions();
 }
-bool Character_Cursor_Base::Is_Valid() const {
-    return is_valid(Owner(), position);
+template <typename Referrer, typename Positions>
+bool Positioned_Cursor<Referrer, Positions>::Is_Valid() const {
+    return is_valid(this->Owner(), this->first_stored()) &&
+           is_valid(this->Owner(), this->last_stored());
 }
-Markers::Character_Marker Character_Cursor_Base::First_Marker() const {
-    return marker(Owner(), position);
+template <typename Referrer, typename Positions>
+Markers::Character_Marker Positioned_Cursor<Referrer, Positions>::First_Marker() const {
+    return marker(this->Owner(), this->first_stored());
 }
-Markers::Character_Marker Character_Cursor_Base::Last_Marker() const {
-    return marker(Owner(), position);
+template <typename Referrer, typename Positions>
+Markers::Character_Marker Positioned_Cursor<Referrer, Positions>::Last_Marker() const {
+    return marker(this->Owner(), this->last_stored());
 }
-Character_Count Character_Cursor_Base::First_Character_Index() const {
-    return position.Index;
+template <typename Referrer, typename Positions>
+Character_Count Positioned_Cursor<Referrer, Positions>::First_Character_Index() const {
+    return this->first_stored().Index;
 }
-Character_Count Character_Cursor_Base::Last_Character_Index() const {
-    return position.Index;
+template <typename Referrer, typename Positions>
+Character_Count Positioned_Cursor<Referrer, Positions>::Last_Character_Index() const {
+    return this->last_stored().Index;
 }
-UTF8_Code_Unit_Offset Character_Cursor_Base::First_UTF8_Offset() const {
-    return first_utf8(Owner(), position);
+template <typename Referrer, typename Positions>
+UTF8_Code_Unit_Offset Positioned_Cursor<Referrer, Positions>::First_UTF8_Offset() const {
+    return first_utf8(this->Owner(), this->first_stored());
 }
-UTF8_Code_Unit_Offset Character_Cursor_Base::Last_UTF8_Offset() const {
-    return last_utf8(Owner(), position);
+template <typename Referrer, typename Positions>
+UTF8_Code_Unit_Offset Positioned_Cursor<Referrer, Positions>::Last_UTF8_Offset() const {
+    return last_utf8(this->Owner(), this->last_stored());
 }
-UTF16_Code_Unit_Offset Character_Cursor_Base::First_UTF16_Offset() const {
-    return first_utf16(Owner(), position);
+template <typename Referrer, typename Positions>
+UTF16_Code_Unit_Offset Positioned_Cursor<Referrer, Positions>::First_UTF16_Offset() const {
+    return first_utf16(this->Owner(), this->first_stored());
 }
-UTF16_Code_Unit_Offset Character_Cursor_Base::Last_UTF16_Offset() const {
-    return last_utf16(Owner(), position);
+template <typename Referrer, typename Positions>
+UTF16_Code_Unit_Offset Positioned_Cursor<Referrer, Positions>::Last_UTF16_Offset() const {
+    return last_utf16(this->Owner(), this->last_stored());
 }
+
+template class Positioned_Cursor<Referal_Base, Character_Positions>;
+template class Positioned_Cursor<Referal_Limited_Base, Character_Positions>;
+template class Positioned_Cursor<Referal_Base, Segment_Positions>;
+template class Positioned_Cursor<Referal_Limited_Base, Segment_Positions>;
+
+} // namespace Internals
+
+// What the string operations read: the position of a character cursor, the ends of a
+// non-copyable segment cursor.
 
 const Cursor* Character_Cursor_Base::Stored_Position(bool) const noexcept {
     return &position;
 }
-
-// Character_Cursor_Limited_Base
-
-void Character_Cursor_Limited_Base::Invalidate() noexcept {
-    position = Cursor{};
-}
 const Cursor* Character_Cursor_Limited_Base::Stored_Position(bool) const noexcept {
     return &position;
 }
-bool Character_Cursor_Limited_Base::Is_Valid() const {
-    return is_valid(Owner(), position);
-}
-Markers::Character_Marker Character_Cursor_Limited_Base::First_Marker() const {
-    return marker(Owner(), position);
-}
-Markers::Character_Marker Character_Cursor_Limited_Base::Last_Marker() const {
-    return marker(Owner(), position);
-}
-Character_Count Character_Cursor_Limited_Base::First_Character_Index() const {
-    return position.Index;
-}
-Character_Count Character_Cursor_Limited_Base::Last_Character_Index() const {
-    return position.Index;
-}
-UTF8_Code_Unit_Offset Character_Cursor_Limited_Base::First_UTF8_Offset() const {
-    return first_utf8(Owner(), position);
-}
-UTF8_Code_Unit_Offset Character_Cursor_Limited_Base::Last_UTF8_Offset() const {
-    return last_utf8(Owner(), position);
-}
-UTF16_Code_Unit_Offset Character_Cursor_Limited_Base::First_UTF16_Offset() const {
-    return first_utf16(Owner(), position);
-}
-UTF16_Code_Unit_Offset Character_Cursor_Limited_Base::Last_UTF16_Offset() const {
-    return last_utf16(Owner(), position);
+const Cursor* Segment_Cursor_Limited_Base::Stored_Position(bool Last) const noexcept {
+    return Last ? &last_position : &first_position;
 }
 
-// Segment_Cursor_Base
+// The questions of the segment cursors
 
-void Segment_Cursor_Base::Invalidate() noexcept {
-    first_position = Cursor{};
-    last_position = Cursor{};
-}
-bool Segment_Cursor_Base::Is_Valid() const {
-    return is_valid(Owner(), first_position) && is_valid(Owner(), last_position);
-}
-Markers::Character_Marker Segment_Cursor_Base::First_Marker() const {
-    return marker(Owner(), first_position);
-}
-Markers::Character_Marker Segment_Cursor_Base::Last_Marker() const {
-    return marker(Owner(), last_position);
-}
-Character_Count Segment_Cursor_Base::First_Character_Index() const {
-    return first_position.Index;
-}
-Character_Count Segment_Cursor_Base::Last_Character_Index() const {
-    return last_position.Index;
-}
-UTF8_Code_Unit_Offset Segment_Cursor_Base::First_UTF8_Offset() const {
-    return first_utf8(Owner(), first_position);
-}
-UTF8_Code_Unit_Offset Segment_Cursor_Base::Last_UTF8_Offset() const {
-    return last_utf8(Owner(), last_position);
-}
-UTF16_Code_Unit_Offset Segment_Cursor_Base::First_UTF16_Offset() const {
-    return first_utf16(Owner(), first_position);
-}
-UTF16_Code_Unit_Offset Segment_Cursor_Base::Last_UTF16_Offset() const {
-    return last_utf16(Owner(), last_position);
-}
 Character_Count Segment_Cursor_Base::Character_Length() const {
     return segment_length(first_position, last_position);
 }
 Virtual_String Segment_Cursor_Base::Element() const {
     return segment_text(Owner(), first_position, last_position);
-}
-
-// Segment_Cursor_Limited_Base
-
-void Segment_Cursor_Limited_Base::Invalidate() noexcept {
-    first_position = Cursor{};
-    last_position = Cursor{};
-}
-const Cursor* Segment_Cursor_Limited_Base::Stored_Position(bool Last) const noexcept {
-    return Last ? &last_position : &first_position;
-}
-bool Segment_Cursor_Limited_Base::Is_Valid() const {
-    return is_valid(Owner(), first_position) && is_valid(Owner(), last_position);
-}
-Markers::Character_Marker Segment_Cursor_Limited_Base::First_Marker() const {
-    return marker(Owner(), first_position);
-}
-Markers::Character_Marker Segment_Cursor_Limited_Base::Last_Marker() const {
-    return marker(Owner(), last_position);
-}
-Character_Count Segment_Cursor_Limited_Base::First_Character_Index() const {
-    return first_position.Index;
-}
-Character_Count Segment_Cursor_Limited_Base::Last_Character_Index() const {
-    return last_position.Index;
-}
-UTF8_Code_Unit_Offset Segment_Cursor_Limited_Base::First_UTF8_Offset() const {
-    return first_utf8(Owner(), first_position);
-}
-UTF8_Code_Unit_Offset Segment_Cursor_Limited_Base::Last_UTF8_Offset() const {
-    return last_utf8(Owner(), last_position);
-}
-UTF16_Code_Unit_Offset Segment_Cursor_Limited_Base::First_UTF16_Offset() const {
-    return first_utf16(Owner(), first_position);
-}
-UTF16_Code_Unit_Offset Segment_Cursor_Limited_Base::Last_UTF16_Offset() const {
-    return last_utf16(Owner(), last_position);
 }
 Character_Count Segment_Cursor_Limited_Base::Character_Length() const {
     return segment_length(first_position, last_position);
