@@ -40,22 +40,6 @@ inline std::uint8_t* Put_Packed(std::uint8_t* Target, std::uint32_t Packed) noex
     return Target + (Packed >> 24);
 }
 
-// Writes the UTF-8 form of a BMP character (Code <= 0xFFFF) at Target with one four-byte store
-// (the bytes after the character are scratch) and returns the end of the character.
-inline std::uint8_t* Put_BMP_Character(std::uint8_t* Target, std::uint32_t Code) noexcept {
-    return Put_Packed(Target, Pack_BMP_Character(Code));
-}
-
-// A table of 256 values, one per byte, computed at compile time.
-struct Byte_Table {
-    std::uint32_t Value[256];
-    constexpr std::uint32_t operator[](std::uint8_t Byte) const noexcept { return Value[Byte]; }
-};
-
-// Added to a pointer part for a byte that can not take that place: any pointer with it is
-// beyond every index table.
-inline constexpr std::uint32_t Not_A_Pointer = 0x40000;
-
 // The longest run the fast paths hand over at once, so that its size and character count fit
 // the 32-bit counts of string data.
 inline constexpr std::ptrdiff_t Max_Run = std::ptrdiff_t{1} << 20;
