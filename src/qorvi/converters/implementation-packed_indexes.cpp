@@ -28,8 +28,7 @@ std::vector<std::uint32_t> Build(std::uint32_t Size, Code_Of Code) {
 const std::uint32_t* Shift_JIS_UTF8() noexcept {
     static const std::vector<std::uint32_t> table =
         Build(Decoders::Index_JIS0208::Table_Size, [](std::uint32_t pointer) -> std::uint32_t {
-            return pointer >= 8836 && pointer <= 10715 ? 0xE000 + (pointer - 8836)
-                                                       : Decoders::Index_JIS0208::Table[pointer];
+            return Decoders::Index_JIS0208::Shift_JIS_Code_Point(pointer);
         });
     return table.data();
 }

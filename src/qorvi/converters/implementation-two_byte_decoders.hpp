@@ -57,6 +57,15 @@ constexpr Virtual_Character JIS_Roman(std::uint8_t Byte) noexcept {
     return Byte == 0x5C ? 0x00A5 : Byte == 0x7E ? 0x203E : Byte;
 }
 
+// The half-width katakana of JIS X 0201, bytes 0xA1 .. 0xDF, are U+FF61 .. U+FF9F: single bytes
+// in Shift_JIS, the byte after 0x8E in EUC-JP.
+constexpr bool Is_JIS_Katakana(std::uint8_t Byte) noexcept {
+    return Byte >= 0xA1 && Byte <= 0xDF;
+}
+constexpr Virtual_Character JIS_Katakana(std::uint8_t Byte) noexcept {
+    return 0xFF61 + (Byte - 0xA1U);
+}
+
 // A character that the fast loop decodes outside the index of pairs.
 struct Plain_Sequence {
     // The character in packed form (as Decoder_Output::Pack_BMP_Character makes it), or 0 when

@@ -11,17 +11,14 @@ namespace {
 
 using Implementation::Decoder_Output::Output;
 using Implementation::Decoder_Output::Pack_BMP_Character;
+using Implementation::Two_Byte_Decoders::Is_JIS_Katakana;
+using Implementation::Two_Byte_Decoders::JIS_Katakana;
 using Implementation::Two_Byte_Decoders::JIS_Roman;
 using Implementation::Two_Byte_Decoders::Plain_Sequence;
 using Implementation::Two_Byte_Decoders::Pointer_Parts;
 
 constexpr bool Is_Row_Or_Cell(std::uint8_t Byte) noexcept {
     return Byte >= 0xA1 && Byte <= 0xFE;
-}
-
-// The second byte of a half-width katakana after 0x8E.
-constexpr bool Is_Katakana(std::uint8_t Byte) noexcept {
-    return Byte >= 0xA1 && Byte <= 0xDF;
 }
 
 // The pointer parts of row and cell bytes: (row - 0xA1) * 94 and cell - 0xA1; a byte outside
@@ -55,8 +52,8 @@ public:
         if (byte < 0x80) {
             return {Pack_BMP_Character(JIS_Roman(byte)), 1};
         }
-        if (byte == 0x8E && Last - At >= 2 && Is_Katakana(At[1])) {
-            return {Pack_BMP_Character(0xFF61 + (At[1] - 0xA1U)), 2};
+        if (byte == 0x8E && Last - At >= 2 && Is_JIS_Katakana(At[1])) {
+            return {Pack_BMP_Character(JIS_Katakana(At[1])), 2};
         }
         return {0, 0};
     }
@@ -87,9 +84,9 @@ private:
 
 bool EUCJP_Decoder::Step(std::uint8_t Byte, Output& Out) {
     if (Lead != 0) {
-        if (Lead == 0x8E && Is_Katakana(Byte)) {
+        if (Lead == 0x8E && Is_JIS_Katakana(Byte)) {
             Lead = 0;
-            Out.Character(0xFF61 + (Byte - 0xA1U));
+            Out.Character(JIS_Katakana(Byte));
             return false;
         }
         if (Lead == 0x8F && Is_Row_Or_Cell(Byte)) {

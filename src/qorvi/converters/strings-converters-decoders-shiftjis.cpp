@@ -10,13 +10,11 @@ namespace {
 
 using Implementation::Decoder_Output::Output;
 using Implementation::Decoder_Output::Pack_BMP_Character;
+using Implementation::Two_Byte_Decoders::Is_JIS_Katakana;
+using Implementation::Two_Byte_Decoders::JIS_Katakana;
 using Implementation::Two_Byte_Decoders::JIS_Roman;
 using Implementation::Two_Byte_Decoders::Plain_Sequence;
 using Implementation::Two_Byte_Decoders::Pointer_Parts;
-
-// The user-defined area of JIS X 0208 (leads 0xF0 .. 0xF9), mapped to private use characters.
-constexpr std::uint32_t User_Defined_First = 8836;
-constexpr std::uint32_t User_Defined_Last = 10715;
 
 // The pointer parts of lead and trail bytes: a pair's pointer is (lead - lead offset) * 188 +
 // trail - trail offset; a byte that can not be a lead (or a trail) gives a part that puts the
@@ -26,10 +24,6 @@ constexpr auto Trail_Part = Pointer_Parts(1, {{0x40, 0x7E, 0x40}, {0x80, 0xFC, 0
 
 constexpr bool Is_Lead(std::uint8_t Byte) noexcept {
     return (Byte >= 0x81 && Byte <= 0x9F) || (Byte >= 0xE0 && Byte <= 0xFC);
-}
-
-constexpr bool Is_Katakana(std::uint8_t Byte) noexcept {
-    return Byte >= 0xA1 && Byte <= 0xDF;
 }
 
 // The state machine keeps the lead byte of an unfinished pair.
@@ -58,8 +52,8 @@ public:
         if (byte < 0x80) {
             return {Pack_BMP_Character(JIS_Roman(byte)), 1};
         }
-        if (Is_Katakana(byte)) {
-            return {Pack_BMP_Character(0xFF61 + (byte - 0xA1U)), 1};
+        if (Is_JIS_Katakana(byte)) {
+            return {Pack_BMP_Character(JIS_Katakana(byte)), 1};
         }
         return {0, 0};
     }
@@ -72,10 +66,7 @@ private:
     // The character of the lead Lead and trail Trail, or 0 when the pair has none.
     static Virtual_Character Double_Byte(std::uint8_t Lead, std::uint8_t Trail) noexcept {
         const std::uint32_t pointer = Pointer(Lead, Trail);
-        if (pointer - User_Defined_First <= User_Defined_Last - User_Defined_First) {
-            return 0xE000 + (pointer - User_Defined_First);
-        }
-        return pointer < Index_JIS0208::Table_Size ? Index_JIS0208::Table[pointer] : 0;
+        return pointer < Index_Size ? Index_JIS0208::Shift_JIS_Code_Point(pointer) : 0;
     }
 
     std::uint8_t Lead = 0;
@@ -99,8 +90,8 @@ bool ShiftJIS_Decoder::Step(std::uint8_t Byte, Output& Out) {
         Out.Character(JIS_Roman(Byte));
     } else if (Byte == 0x80) {
         Out.Character(Byte);
-    } else if (Is_Katakana(Byte)) {
-        Out.Character(0xFF61 + (Byte - 0xA1U));
+    } else if (Is_JIS_Katakana(Byte)) {
+        Out.Character(JIS_Katakana(Byte));
     } else if (Is_Lead(Byte)) {
         Lead = Byte;
     } else { // 0xA0, 0xFD .. 0xFF
