@@ -1,5 +1,6 @@
 // What the decoders share: appending their characters to string data through a small buffer,
-// and helpers of their fast loops. Internal to the library.
+// the packed UTF-8 form their fast loops store, and the recording of errors. Internal to the
+// library.
 #pragma once
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <qorvi/converters/strings-converters-decoders.hpp>
 #include <qorvi/qorvi.hpp>
 #include <qorvi/strings/implementation-utf8_strings-mutable_operations.hpp>
 #include <qorvi/strings/implementation-utf8_strings.hpp>
@@ -16,36 +18,27 @@ namespace Qorvi::Implementation::Decoder_Output {
 
 using UTF8_Strings::UTF8_String_Data;
 
-// Writes the UTF-8 form of a BMP character (Code <= 0xFFFF) at Target with one four-byte store
-// (the bytes after the character are scratch) and returns the end of the character. The
-// three-byte form, the one of nearly every character of the double-byte encodings, comes first.
-inline std::uint8_t* Put_BMP_Character(std::uint8_t* Target, std::uint32_t Code) noexcept {
-    std::uint32_t units;
-    std::size_t length;
+// The UTF-8 form of a BMP character (Code <= 0xFFFF) packed as the fast loops store characters:
+// the code units in the low three bytes, first unit lowest, and their count in the top byte.
+// The three-byte form, the one of nearly every character of the double-byte encodings, comes
+// first.
+constexpr std::uint32_t Pack_BMP_Character(std::uint32_t Code) noexcept {
     if (Code >= 0x800) [[likely]] {
-        units = (0xE0U | Code >> 12) | (0x80U | (Code >> 6 & 0x3FU)) << 8 |
-                (0x80U | (Code & 0x3FU)) << 16;
-        length = 3;
-    } else if (Code >= 0x80) {
-        units = (0xC0U | Code >> 6) | (0x80U | (Code & 0x3FU)) << 8;
-        length = 2;
-    } else {
-        units = Code;
-        length = 1;
+        return (0xE0U | Code >> 12) | (0x80U | (Code >> 6 & 0x3FU)) << 8 |
+               (0x80U | (Code & 0x3FU)) << 16 | 3U << 24;
     }
-    std::memcpy(Target, &units, 4);
-    return Target + length;
+    if (Code >= 0x80) {
+        return (0xC0U | Code >> 6) | (0x80U | (Code & 0x3FU)) << 8 | 2U << 24;
+    }
+    return Code | 1U << 24;
 }
 
-// A table of 256 values, one per byte, computed at compile time.
-struct Byte_Table {
-    std::uint32_t Value[256];
-    constexpr std::uint32_t operator[](std::uint8_t Byte) const noexcept { return Value[Byte]; }
-};
-
-// Added to a pointer part for a byte that can not take that place: any pointer with it is
-// beyond every index table.
-inline constexpr std::uint32_t Not_A_Pointer = 0x40000;
+// Writes a packed character (as Pack_BMP_Character makes them) at Target with one four-byte
+// store (the bytes after the character are scratch) and returns the end of the character.
+inline std::uint8_t* Put_Packed(std::uint8_t* Target, std::uint32_t Packed) noexcept {
+    std::memcpy(Target, &Packed, 4);
+    return Target + (Packed >> 24);
+}
 
 // The longest run the fast paths hand over at once, so that its size and character count fit
 // the 32-bit counts of string data.
@@ -131,6 +124,53 @@ private:
     std::size_t Used = 0;
     Character_Count Count = 0;
     std::uint8_t Buffer[Buffer_Size + Slack];
+};
+
+// The message of the decoders whose errors are broken sequences (UTF-8 and the double-byte
+// encodings). Callers compare it as it is written, so its spelling stays.
+inline constexpr char Sequence_Error_Message[] = "Iff-formed sequence";
+
+// The part of a decoder that records errors: its flags, whether an error has been met since
+// creation or the last Reset_State, and the message for it. Each error writes U+FFFD, or, with
+// STOP_ON_ERROR, stops decoding until Reset_State.
+class Recording_Decoder : public Qorvi::Strings::Converters::Decoders::Abstract_Decoder {
+public:
+    bool Has_Error() const final { return Error; }
+    Qorvi::Strings::Virtual_String Error_Message() const final {
+        return Error ? Qorvi::Strings::Virtual_String(Message) : Qorvi::Strings::Virtual_String();
+    }
+
+protected:
+    using Converter_Flag = Qorvi::Strings::Converters::Converter_Flag;
+    using Converter_Flags = Qorvi::Strings::Converters::Converter_Flags;
+
+    // Message is the text of every error (a string literal).
+    Recording_Decoder(Converter_Flags Given_Flags, const char* Given_Message) noexcept
+        : Flags(Given_Flags), Message(Given_Message) {}
+
+    // Whether an error has stopped decoding: Decode then does nothing.
+    bool Stopped() const noexcept { return Error && Flags[Converter_Flag::STOP_ON_ERROR]; }
+    // Whether a sequence left unfinished at the end of a Decode call is an error of that call:
+    // at the end of the data, and at the end of every call for a STATELESS decoder.
+    bool Ends_Sequences(bool End_Of_Data) const noexcept {
+        return End_Of_Data || Flags[Converter_Flag::STATELESS];
+    }
+    // Records an error; true when decoding must stop, otherwise U+FFFD has been appended.
+    bool Report_Error(Output& Out) {
+        Error = true;
+        if (Flags[Converter_Flag::STOP_ON_ERROR]) {
+            return true;
+        }
+        Out.Character(Qorvi::Strings::Converters::Decoders::Replacement_Character);
+        return false;
+    }
+    void Clear_Error() noexcept { Error = false; }
+
+    const Converter_Flags Flags;
+
+private:
+    const char* const Message;
+    bool Error = false;
 };
 
 } // namespace Qorvi::Implementation::Decoder_Output

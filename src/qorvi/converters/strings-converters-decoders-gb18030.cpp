@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <cstring>
 #include <qorvi/converters/implementation-decoder_output.hpp>
 #include <qorvi/converters/implementation-packed_indexes.hpp>
+#include <qorvi/converters/implementation-two_byte_decoders.hpp>
 #include <qorvi/converters/strings-converters-decoders-gb18030-indices.hpp>
 #include <qorvi/converters/strings-converters-decoders-gb18030-ranges.hpp>
 #include <qorvi/converters/strings-converters-decoders-gb18030.hpp>
@@ -11,6 +11,9 @@ namespace Qorvi::Strings::Converters::Decoders::GB18030 {
 namespace {
 
 using Implementation::Decoder_Output::Output;
+using Implementation::Decoder_Output::Pack_BMP_Character;
+using Implementation::Two_Byte_Decoders::Plain_Sequence;
+using Implementation::Two_Byte_Decoders::Pointer_Parts;
 
 constexpr bool Is_Digit(std::uint8_t Byte) noexcept {
     return Byte >= 0x30 && Byte <= 0x39;
@@ -39,120 +42,54 @@ Virtual_Character Ranges_Code_Point(std::uint32_t Pointer) noexcept {
 
 // The pointer parts of the bytes of a two-byte sequence: (lead - 0x81) * 190 and trail - 0x40
 // or 0x41; a byte that can not take the place gives a part beyond the index.
-constexpr Implementation::Decoder_Output::Byte_Table Lead_Part = [] {
-    Implementation::Decoder_Output::Byte_Table table{};
-    for (std::uint32_t byte = 0; byte < 256; ++byte) {
-        table.Value[byte] = byte >= 0x81 && byte <= 0xFE
-                                ? (byte - 0x81) * 190
-                                : Implementation::Decoder_Output::Not_A_Pointer;
-    }
-    return table;
-}();
-constexpr Implementation::Decoder_Output::Byte_Table Trail_Part = [] {
-    Implementation::Decoder_Output::Byte_Table table{};
-    for (std::uint32_t byte = 0; byte < 256; ++byte) {
-        table.Value[byte] = byte >= 0x40 && byte <= 0x7E ? byte - 0x40
-                            : byte >= 0x80 && byte <= 0xFE
-                                ? byte - 0x41
-                                : Implementation::Decoder_Output::Not_A_Pointer;
-    }
-    return table;
-}();
+constexpr auto Lead_Part = Pointer_Parts(190, {{0x81, 0xFE, 0x81}});
+constexpr auto Trail_Part = Pointer_Parts(1, {{0x40, 0x7E, 0x40}, {0x80, 0xFE, 0x41}});
 
-// The character of a two-byte sequence, or 0 when the bytes do not make one.
-inline Virtual_Character Two_Byte(std::uint8_t Lead, std::uint8_t Trail) noexcept {
-    const std::uint32_t pointer = Lead_Part[Lead] + Trail_Part[Trail];
-    return pointer < Indices::Table_Size ? Indices::Table[pointer] : 0;
-}
-
-// Decodes from First while the input needs no state and has no error: bytes below 0x80, 0x80
-// (the euro sign) and whole two-byte sequences. Returns where it stopped: Last, or a byte that
-// the state machine must take (four-byte sequences among them).
-const std::uint8_t* Decode_Plain(const std::uint8_t* First, const std::uint8_t* Last, Output& Out) {
-    constexpr std::ptrdiff_t block = 1024; // input bytes per reservation, at most 3 units each
-    const std::uint32_t* const packed_index = Implementation::Packed_Indexes::GB18030_UTF8();
-    const std::uint8_t* p = First;
-    while (p != Last) {
-        const std::uint8_t* const block_end = p + std::min(Last - p, block);
-        std::uint8_t* w = Out.Reserve(3 * block + 3); // a pair may end past the block
-        std::ptrdiff_t characters = 0;
-        while (p < block_end) {
-            const std::uint8_t byte = *p;
-            Virtual_Character code;
-            if (byte < 0x80) {
-                *w++ = byte;
-                ++p;
-                ++characters;
-                continue;
-            } else if (const std::uint32_t pointer =
-                           Last - p >= 2 ? Lead_Part[byte] + Trail_Part[p[1]]
-                                         : Implementation::Decoder_Output::Not_A_Pointer;
-                       pointer < Indices::Table_Size) {
-                const std::uint32_t packed = packed_index[pointer]; // all have one
-                std::memcpy(w, &packed, 4);
-                w += packed >> 24;
-                p += 2;
-                ++characters;
-                continue;
-            } else if (byte == 0x80) {
-                code = 0x20AC;
-                ++p;
-            } else {
-                Out.Commit(w, characters);
-                return p;
-            }
-            w = Implementation::Decoder_Output::Put_BMP_Character(w, code);
-            ++characters;
-        }
-        Out.Commit(w, characters);
-    }
-    return p;
-}
-
-class GB18030_Decoder final : public Abstract_Decoder {
+// The state machine keeps the bytes of an unfinished sequence: the lead, then the second and
+// third bytes of a four-byte sequence.
+class GB18030_Decoder final
+    : public Implementation::Two_Byte_Decoders::Two_Byte_Decoder<GB18030_Decoder> {
 public:
-    explicit GB18030_Decoder(Converter_Flags Given_Flags) noexcept : Flags(Given_Flags) {
-        Reset_State();
+    explicit GB18030_Decoder(Converter_Flags Given_Flags) noexcept
+        : Two_Byte_Decoder(Given_Flags) {}
+
+    // The fast loop takes bytes below 0x80, 0x80 (the euro sign) and whole two-byte sequences;
+    // it leaves four-byte sequences and errors to the state machine.
+    static constexpr bool Is_Copied(std::uint8_t Byte) noexcept { return Byte < 0x80; }
+    static std::uint32_t Pointer(std::uint8_t Lead, std::uint8_t Trail) noexcept {
+        return Lead_Part[Lead] + Trail_Part[Trail];
+    }
+    static constexpr std::uint32_t Index_Size = Indices::Table_Size;
+    static constexpr bool Index_Has_Gaps = false;
+    static const std::uint32_t* Packed_Index() noexcept {
+        return Implementation::Packed_Indexes::GB18030_UTF8();
+    }
+    static Plain_Sequence Special(const std::uint8_t* At, const std::uint8_t*) noexcept {
+        if (*At == 0x80) {
+            return {Pack_BMP_Character(0x20AC), 1};
+        }
+        return {0, 0};
     }
 
-    void Decode(std::span<const std::uint8_t> Source, bool End_Of_Data,
-                UTF8_String_Data& Target) override;
-    bool Has_Error() const override { return Error; }
-    Virtual_String Error_Message() const override {
-        return Error ? Virtual_String("Iff-formed sequence") : Virtual_String();
-    }
-    void Reset_State() override {
-        Clear();
-        Error = false;
-    }
-
-private:
+    // Second and Third are only set after First.
+    bool Idle() const noexcept { return First == 0; }
     void Clear() noexcept {
         First = 0;
         Second = 0;
         Third = 0;
     }
-
-    // Records an error; true when decoding must stop (the state is then cleared), otherwise
-    // U+FFFD has been appended.
-    bool Report_Error(Output& Out) {
-        Error = true;
-        if (Flags[Converter_Flag::STOP_ON_ERROR]) {
-            Clear();
-            return true;
-        }
-        Out.Character(Replacement_Character);
-        return false;
-    }
-
-    // Takes one byte; true when decoding must stop.
     bool Step(std::uint8_t Byte, Output& Out);
 
-    Converter_Flags Flags;
+private:
+    // The character of a two-byte sequence, or 0 when the bytes do not make one.
+    static Virtual_Character Two_Byte(std::uint8_t Lead, std::uint8_t Trail) noexcept {
+        const std::uint32_t pointer = Pointer(Lead, Trail);
+        return pointer < Indices::Table_Size ? Indices::Table[pointer] : 0;
+    }
+
     std::uint8_t First = 0;
     std::uint8_t Second = 0;
     std::uint8_t Third = 0;
-    bool Error = false;
 };
 
 bool GB18030_Decoder::Step(std::uint8_t Byte, Output& Out) {
@@ -219,32 +156,6 @@ bool GB18030_Decoder::Step(std::uint8_t Byte, Output& Out) {
         return Report_Error(Out);
     }
     return false;
-}
-
-void GB18030_Decoder::Decode(std::span<const std::uint8_t> Source, bool End_Of_Data,
-                             UTF8_String_Data& Target) {
-    if (Error && Flags[Converter_Flag::STOP_ON_ERROR]) {
-        return;
-    }
-    Output out(Target);
-    const std::uint8_t* p = Source.data();
-    const std::uint8_t* const last = p + Source.size();
-    while (p != last) {
-        if (First == 0) {
-            p = Decode_Plain(p, last, out);
-            if (p == last) {
-                break;
-            }
-        }
-        if (Step(*p++, out)) {
-            return;
-        }
-    }
-    if ((First != 0 || Second != 0 || Third != 0) &&
-        (End_Of_Data || Flags[Converter_Flag::STATELESS])) {
-        Clear();
-        Report_Error(out);
-    }
 }
 
 } // namespace

@@ -15,4 +15,17 @@ inline constexpr std::uint32_t Table_Size = 11104;
 // user-defined area, which Shift_JIS maps to private use characters by computation) hold 0.
 extern QORVI_API const std::uint32_t Table[Table_Size];
 
+// The user-defined area, pointers 8836 .. 10715 (leads 0xF0 .. 0xF9 in Shift_JIS).
+inline constexpr std::uint32_t User_Defined_First = 8836;
+inline constexpr std::uint32_t User_Defined_Last = 10715;
+
+// The code point of Pointer (below Table_Size) as Shift_JIS reads the index: the user-defined
+// area maps to U+E000 .. U+E757; 0 where the pointer has no character.
+inline std::uint32_t Shift_JIS_Code_Point(std::uint32_t Pointer) noexcept {
+    if (Pointer - User_Defined_First <= User_Defined_Last - User_Defined_First) {
+        return 0xE000 + (Pointer - User_Defined_First);
+    }
+    return Table[Pointer];
+}
+
 } // namespace Qorvi::Strings::Converters::Decoders::Index_JIS0208

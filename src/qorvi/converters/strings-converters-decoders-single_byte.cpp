@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 #include <qorvi/converters/implementation-decoder_output.hpp>
 #include <qorvi/converters/strings-converters-decoders-single_byte.hpp>
 #include <qorvi/converters/strings-converters-decoders-single_byte_tables.hpp>
@@ -19,9 +18,7 @@ constexpr Single_Byte_Table Make_Latin_1() {
         if (byte >= 0x80) {
             table.Code_Point[byte - 0x80] = static_cast<std::uint16_t>(byte);
         }
-        table.UTF8[byte] = byte < 0x80
-                               ? byte | 1U << 24
-                               : (0xC0U | byte >> 6) | (0x80U | (byte & 0x3FU)) << 8 | 2U << 24;
+        table.UTF8[byte] = Implementation::Decoder_Output::Pack_BMP_Character(byte);
     }
     return table;
 }
@@ -42,17 +39,14 @@ const std::uint8_t* Decode_Assigned(const std::uint8_t* First, const std::uint8_
         const std::uint8_t* const block_end = First + std::min(Last - First, block);
         std::uint8_t* w = Out.Reserve(3 * block);
         const std::uint8_t* p = First;
-        const auto put = [&w](std::uint32_t packed) {
-            std::memcpy(w, &packed, 4); // the fourth byte lands in the slack
-            w += packed >> 24;
-        };
         while (p != block_end) {
             const std::uint32_t packed = Table->UTF8[*p];
             if (Has_Unassigned && packed == 0) {
                 Out.Commit(w, p - First);
                 return p;
             }
-            put(packed);
+            w = Implementation::Decoder_Output::Put_Packed(
+                w, packed); // the fourth byte lands in the slack
             ++p;
         }
         Out.Commit(w, p - First);
@@ -77,37 +71,26 @@ public:
 
 // A member with unassigned byte values, each of which is an error.
 template <const Single_Byte_Table* Table>
-class Partial_Decoder final : public Abstract_Decoder {
+class Partial_Decoder final : public Implementation::Decoder_Output::Recording_Decoder {
 public:
-    explicit Partial_Decoder(Converter_Flags Given_Flags) noexcept : Flags(Given_Flags) {
-        Reset_State();
-    }
+    explicit Partial_Decoder(Converter_Flags Given_Flags) noexcept
+        : Recording_Decoder(Given_Flags, "Unmapped character") {}
 
     void Decode(std::span<const std::uint8_t> Source, bool, UTF8_String_Data& Target) override {
-        if (Error && Flags[Converter_Flag::STOP_ON_ERROR]) {
+        if (Stopped()) {
             return;
         }
         Output out(Target);
         const std::uint8_t* p = Source.data();
         const std::uint8_t* const last = p + Source.size();
         while ((p = Decode_Assigned<Table, true>(p, last, out)) != last) {
-            Error = true;
-            if (Flags[Converter_Flag::STOP_ON_ERROR]) {
+            if (Report_Error(out)) {
                 return;
             }
-            out.Character(Replacement_Character);
             ++p;
         }
     }
-    bool Has_Error() const override { return Error; }
-    Virtual_String Error_Message() const override {
-        return Error ? Virtual_String("Unmapped character") : Virtual_String();
-    }
-    void Reset_State() override { Error = false; }
-
-private:
-    Converter_Flags Flags;
-    bool Error = false;
+    void Reset_State() override { Clear_Error(); }
 };
 
 } // namespace

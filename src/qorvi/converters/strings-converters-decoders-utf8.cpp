@@ -131,21 +131,18 @@ const std::uint8_t* Well_Formed_Run_End(const std::uint8_t* First,
     }
 }
 
-class UTF8_Decoder final : public Abstract_Decoder {
+class UTF8_Decoder final : public Implementation::Decoder_Output::Recording_Decoder {
 public:
-    explicit UTF8_Decoder(Converter_Flags Given_Flags) noexcept : Flags(Given_Flags) {
+    explicit UTF8_Decoder(Converter_Flags Given_Flags) noexcept
+        : Recording_Decoder(Given_Flags, Implementation::Decoder_Output::Sequence_Error_Message) {
         Reset_State();
     }
 
     void Decode(std::span<const std::uint8_t> Source, bool End_Of_Data,
                 UTF8_String_Data& Target) override;
-    bool Has_Error() const override { return Error; }
-    Virtual_String Error_Message() const override {
-        return Error ? Virtual_String("Iff-formed sequence") : Virtual_String();
-    }
     void Reset_State() override {
         Reset_Sequence();
-        Error = false;
+        Clear_Error();
         BOM_Pending = Flags[Converter_Flag::PROCESS_BOM];
     }
 
@@ -158,15 +155,11 @@ private:
         Upper_Boundary = 0xBF;
     }
 
-    // Records an error; true when decoding must stop, otherwise U+FFFD has been appended.
+    // Records an error, which also ends the wait for a byte order mark; true when decoding must
+    // stop, otherwise U+FFFD has been appended.
     bool Report_Error(Output& Out) {
-        Error = true;
         BOM_Pending = false;
-        if (Flags[Converter_Flag::STOP_ON_ERROR]) {
-            return true;
-        }
-        Out.Character(Replacement_Character);
-        return false;
+        return Recording_Decoder::Report_Error(Out);
     }
 
     void Produce(Output& Out, Virtual_Character Code) {
@@ -179,19 +172,17 @@ private:
         Out.Character(Code);
     }
 
-    Converter_Flags Flags;
     std::uint32_t Code_Point = 0;
     std::int32_t Bytes_Needed = 0;
     std::int32_t Bytes_Seen = 0;
     std::uint8_t Lower_Boundary = 0x80;
     std::uint8_t Upper_Boundary = 0xBF;
-    bool Error = false;
     bool BOM_Pending = false;
 };
 
 void UTF8_Decoder::Decode(std::span<const std::uint8_t> Source, bool End_Of_Data,
                           UTF8_String_Data& Target) {
-    if (Error && Flags[Converter_Flag::STOP_ON_ERROR]) {
+    if (Stopped()) {
         return;
     }
     Output out(Target);
@@ -260,7 +251,7 @@ void UTF8_Decoder::Decode(std::span<const std::uint8_t> Source, bool End_Of_Data
             Produce(out, code);
         }
     }
-    if (Bytes_Needed != 0 && (End_Of_Data || Flags[Converter_Flag::STATELESS])) {
+    if (Bytes_Needed != 0 && Ends_Sequences(End_Of_Data)) {
         Reset_Sequence();
         Report_Error(out);
     }
