@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <qorvi/strings/implementation-utf8_strings-mutable_operations.hpp>
 #include <qorvi/ucd/implementation-ucd_block_maps.hpp>
 #include <qorvi/ucd/implementation-utf8_casing.hpp>
@@ -354,50 +353,31 @@ void Convert_Case_Full(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Ar
 
 void Convert_Case(const UTF8_String_Data& Source, Case_Mapping Mapping, UTF8_String_Data& Result) {
     Check_Mapping(Mapping);
-    // Source may be Result: the text is then taken over first, so that initialising Result
-    // does not lose it, and released at the end.
-    UTF8_String_Data taken;
-    const UTF8_String_Data* source = &Source;
-    if (&Source == &Result) {
-        std::memcpy(static_cast<void*>(&taken), &Result, sizeof taken);
-        UTF8_Strings::Adjust(taken);
-        Result = UTF8_Strings::Default_UTF8_String_Data;
-        source = &taken;
-    }
-    try {
-        UTF8_Strings::Initialize(Result, source->Size);
-        if (source->Size != 0) {
-            const UTF8_Code_Unit_Array units = UTF8_Strings::Code_Units(*source);
-            switch (Mapping) {
-            case Case_Mapping::SIMPLE_LOWERCASE:
-                Convert_Case_Simple(units, Tables::Simple_Lowercase_Index, Result);
-                break;
-            case Case_Mapping::SIMPLE_UPPERCASE:
-                Convert_Case_Simple(units, Tables::Simple_Uppercase_Index, Result);
-                break;
-            case Case_Mapping::SIMPLE_CASE_FOLDING:
-                Convert_Case_Simple(units, Tables::Simple_Case_Folding_Index, Result);
-                break;
-            case Case_Mapping::NFKC_CASEFOLD:
-                Convert_Case_Simple(units, Tables::NFKC_Casefold_Index, Result);
-                break;
-            case Case_Mapping::LOWERCASE:
-                Convert_Case_Full(units, Tables::Full_Lowercase_Index, true, Result);
-                break;
-            case Case_Mapping::UPPERCASE:
-                Convert_Case_Full(units, Tables::Full_Uppercase_Index, false, Result);
-                break;
-            case Case_Mapping::SIMPLE_TITLECASE:
-            case Case_Mapping::TITLECASE:
-                throw Program_Error("title case conversion of strings is not provided");
-            }
+    UTF8_Text_Builders::Convert_Text(Source, Result, [&](UTF8_Code_Unit_Array Units) {
+        switch (Mapping) {
+        case Case_Mapping::SIMPLE_LOWERCASE:
+            Convert_Case_Simple(Units, Tables::Simple_Lowercase_Index, Result);
+            break;
+        case Case_Mapping::SIMPLE_UPPERCASE:
+            Convert_Case_Simple(Units, Tables::Simple_Uppercase_Index, Result);
+            break;
+        case Case_Mapping::SIMPLE_CASE_FOLDING:
+            Convert_Case_Simple(Units, Tables::Simple_Case_Folding_Index, Result);
+            break;
+        case Case_Mapping::NFKC_CASEFOLD:
+            Convert_Case_Simple(Units, Tables::NFKC_Casefold_Index, Result);
+            break;
+        case Case_Mapping::LOWERCASE:
+            Convert_Case_Full(Units, Tables::Full_Lowercase_Index, true, Result);
+            break;
+        case Case_Mapping::UPPERCASE:
+            Convert_Case_Full(Units, Tables::Full_Uppercase_Index, false, Result);
+            break;
+        case Case_Mapping::SIMPLE_TITLECASE:
+        case Case_Mapping::TITLECASE:
+            throw Program_Error("title case conversion of strings is not provided");
         }
-    } catch (...) {
-        UTF8_Strings::Unreference(Result);
-        UTF8_Strings::Unreference(taken);
-        throw;
-    }
-    UTF8_Strings::Unreference(taken);
+    });
 }
 
 void Get_Case_Mapping(Virtual_Character Code, Case_Mapping Mapping, UTF8_String_Data& Data) {

@@ -927,40 +927,22 @@ void Normalize(const UTF8_String_Data& Data, Normalization_Form Form, UTF8_Strin
     if (static_cast<unsigned>(Form) > 3) {
         throw Constraint_Error("Normalization_Form value out of range");
     }
-    // Data may be Result: its text is taken over first and released at the end.
-    UTF8_String_Data taken;
-    const UTF8_String_Data* source = &Data;
-    if (&Data == &Result) {
-        std::memcpy(static_cast<void*>(&taken), &Result, sizeof taken);
-        UTF8_Strings::Adjust(taken);
-        Result = UTF8_Strings::Default_UTF8_String_Data;
-        source = &taken;
-    }
-    try {
-        UTF8_Strings::Initialize(Result, source->Size);
-        if (source->Size != 0) {
-            const UTF8_Code_Unit_Array units = UTF8_Strings::Code_Units(*source);
-            switch (Form) {
-            case Normalization_Form::NORMALIZATION_FORM_D:
-                Decompose(units, Tables::Canonical_Index, Result);
-                break;
-            case Normalization_Form::NORMALIZATION_FORM_C:
-                Decompose_And_Compose(units, Tables::Canonical_Index, Result);
-                break;
-            case Normalization_Form::NORMALIZATION_FORM_KD:
-                Decompose(units, Tables::Compatibility_Index, Result);
-                break;
-            case Normalization_Form::NORMALIZATION_FORM_KC:
-                Decompose_And_Compose(units, Tables::Compatibility_Index, Result);
-                break;
-            }
+    UTF8_Text_Builders::Convert_Text(Data, Result, [&](UTF8_Code_Unit_Array Units) {
+        switch (Form) {
+        case Normalization_Form::NORMALIZATION_FORM_D:
+            Decompose(Units, Tables::Canonical_Index, Result);
+            break;
+        case Normalization_Form::NORMALIZATION_FORM_C:
+            Decompose_And_Compose(Units, Tables::Canonical_Index, Result);
+            break;
+        case Normalization_Form::NORMALIZATION_FORM_KD:
+            Decompose(Units, Tables::Compatibility_Index, Result);
+            break;
+        case Normalization_Form::NORMALIZATION_FORM_KC:
+            Decompose_And_Compose(Units, Tables::Compatibility_Index, Result);
+            break;
         }
-    } catch (...) {
-        UTF8_Strings::Unreference(Result);
-        UTF8_Strings::Unreference(taken);
-        throw;
-    }
-    UTF8_Strings::Unreference(taken);
+    });
 }
 
 } // namespace Qorvi::Implementation::UTF8_Normalization
