@@ -4,6 +4,7 @@
 #include <qorvi/ucd/implementation-ucd_block_maps.hpp>
 #include <qorvi/ucd/implementation-utf8_casing.hpp>
 #include <qorvi/ucd/implementation-utf8_text_builders.hpp>
+#include <type_traits>
 
 namespace Qorvi::Implementation::UTF8_Casing {
 
@@ -233,23 +234,18 @@ bool Cased_After(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Array& I
     return false;
 }
 
-} // namespace
-
-std::string_view Image(Case_Mapping Value) {
-    Check_Mapping(Value);
-    return mapping_images[static_cast<std::size_t>(Value)];
-}
-
-void Raise_Corrupted_Table() {
-    throw Constraint_Error("case mapping table is corrupted");
-}
-
-void Convert_Case_Simple(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Array& Index,
-                         UTF8_String_Data& Result) {
+// The loop of both conversions, over the records of a simple table (Simplified_Mapping_Information)
+// or of a full one (Contextual_Mapping_Information, with the Final_Sigma rule when Final_Sigma).
+template <typename Record>
+void Convert_Case_Loop(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Array& Index,
+                       bool Final_Sigma, UTF8_String_Data& Result) {
+    constexpr bool full = std::is_same_v<Record, Contextual_Mapping_Information>;
     Text_Builder out(Result);
-    const ASCII_Map& ascii = ASCII_Map_Of<Simplified_Mapping_Information>(Index);
+    const ASCII_Map& ascii = ASCII_Map_Of<Record>(Index);
     const bool ascii_usable = ascii.Usable;
-    const UCD_Block_Maps::Block_Map& unmapped = Block_Map_Of<false>(Index);
+    // The full tables carry context bits in records without a mapping: their blocks are those
+    // without a mapping; the simple ones, those whose records are all zero.
+    const UCD_Block_Maps::Block_Map& unmapped = Block_Map_Of<full>(Index);
     const UTF8_Code_Unit* source = Source.data();
     const auto size = static_cast<UTF8_Code_Unit_Offset>(Source.size());
     Pending_Run run;
@@ -273,14 +269,37 @@ void Convert_Case_Simple(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_
             position = next;
             continue;
         }
-        const Simplified_Mapping_Information record{Raw_Record(Index, code)};
+        const Record record{Raw_Record(Index, code)};
+        if constexpr (full) {
+            if (code == 0x03A3 && Final_Sigma) [[unlikely]] {
+                // A final sigma: a cased letter before it (past case-ignorable characters),
+                // none after it.
+                if (Final_Sigma_Before(Source, Index, position) &&
+                    !Cased_After(Source, Index, next)) {
+                    run.Flush(out, source, position);
+                    out.Append_Short(Tables::Final_Sigma_UTF8.data(), 2, 1);
+                    run.Start = next;
+                    position = next;
+                    continue;
+                }
+            }
+        }
         if (record.Has_Mapping()) {
             run.Flush(out, source, position);
             const UTF8_Code_Unit* result = Result_Bytes(record.Offset(), record.Size());
-            if (record.Size() > 16) {
-                out.Append(result, record.Size(), record.Length());
+            if constexpr (full) {
+                // Results of the full tables have at most seven code units.
+                if (record.Offset() + 8 <= Tables::UTF8_Data_Size) [[likely]] {
+                    out.Append_Up_To_8(result, record.Size(), record.Length());
+                } else {
+                    out.Append_Short(result, record.Size(), record.Length());
+                }
             } else {
-                out.Append_Short(result, record.Size(), record.Length());
+                if (record.Size() > 16) {
+                    out.Append(result, record.Size(), record.Length());
+                } else {
+                    out.Append_Short(result, record.Size(), record.Length());
+                }
             }
             run.Start = next;
         } else {
@@ -292,63 +311,25 @@ void Convert_Case_Simple(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_
     out.Finish();
 }
 
+} // namespace
+
+std::string_view Image(Case_Mapping Value) {
+    Check_Mapping(Value);
+    return mapping_images[static_cast<std::size_t>(Value)];
+}
+
+void Raise_Corrupted_Table() {
+    throw Constraint_Error("case mapping table is corrupted");
+}
+
+void Convert_Case_Simple(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Array& Index,
+                         UTF8_String_Data& Result) {
+    Convert_Case_Loop<Simplified_Mapping_Information>(Source, Index, false, Result);
+}
+
 void Convert_Case_Full(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Array& Index,
                        bool Final_Sigma, UTF8_String_Data& Result) {
-    Text_Builder out(Result);
-    const ASCII_Map& ascii = ASCII_Map_Of<Contextual_Mapping_Information>(Index);
-    const bool ascii_usable = ascii.Usable;
-    const UCD_Block_Maps::Block_Map& unmapped = Block_Map_Of<true>(Index);
-    const UTF8_Code_Unit* source = Source.data();
-    const auto size = static_cast<UTF8_Code_Unit_Offset>(Source.size());
-    Pending_Run run;
-    UTF8_Code_Unit_Offset position = 0;
-    while (position < size) {
-        if (source[position] < 0x80 && ascii_usable) {
-            if (Convert_Lone_ASCII(ascii, source, size, position, out, run)) {
-                continue;
-            }
-            run.Flush(out, source, position);
-            position = Convert_ASCII(ascii, source, size, position, out);
-            run.Start = position;
-            continue;
-        }
-        UTF8_Code_Unit_Offset next = position;
-        const Virtual_Character code = UTF8_Text_Builders::Decode_Next(source, size, next);
-        // Blocks are only worth testing above the two-unit range (see Convert_Case_Simple).
-        if (code >= 0x800 && unmapped.Test(code)) {
-            ++run.Characters;
-            position = next;
-            continue;
-        }
-        const Contextual_Mapping_Information record{Raw_Record(Index, code)};
-        if (code == 0x03A3 && Final_Sigma) [[unlikely]] {
-            // A final sigma: a cased letter before it (past case-ignorable characters), none
-            // after it.
-            if (Final_Sigma_Before(Source, Index, position) && !Cased_After(Source, Index, next)) {
-                run.Flush(out, source, position);
-                out.Append_Short(Tables::Final_Sigma_UTF8.data(), 2, 1);
-                run.Start = next;
-                position = next;
-                continue;
-            }
-        }
-        if (record.Has_Mapping()) {
-            run.Flush(out, source, position);
-            // Results of the full tables have at most seven code units.
-            const UTF8_Code_Unit* result = Result_Bytes(record.Offset(), record.Size());
-            if (record.Offset() + 8 <= Tables::UTF8_Data_Size) [[likely]] {
-                out.Append_Up_To_8(result, record.Size(), record.Length());
-            } else {
-                out.Append_Short(result, record.Size(), record.Length());
-            }
-            run.Start = next;
-        } else {
-            ++run.Characters;
-        }
-        position = next;
-    }
-    run.Flush(out, source, size);
-    out.Finish();
+    Convert_Case_Loop<Contextual_Mapping_Information>(Source, Index, Final_Sigma, Result);
 }
 
 void Convert_Case(const UTF8_String_Data& Source, Case_Mapping Mapping, UTF8_String_Data& Result) {
