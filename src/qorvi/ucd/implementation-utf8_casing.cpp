@@ -370,21 +370,18 @@ void Get_Case_Mapping(Virtual_Character Code, Case_Mapping Mapping, UTF8_String_
     std::uint32_t offset;
     UTF8_Code_Unit_Count size;
     Character_Count length;
+    // The fields are the same in both record formats.
+    const auto take = [&](auto Record) {
+        has_mapping = Record.Has_Mapping();
+        offset = Record.Offset();
+        size = Record.Size();
+        length = Record.Length();
+    };
     const auto simple = [&](const Mapping_Data_Offset_Array& Index) {
-        const Simplified_Mapping_Information record =
-            Get_Simplified_Case_Mapping_Information(Index, Code);
-        has_mapping = record.Has_Mapping();
-        offset = record.Offset();
-        size = record.Size();
-        length = record.Length();
+        take(Get_Simplified_Case_Mapping_Information(Index, Code));
     };
     const auto full = [&](const Mapping_Data_Offset_Array& Index) {
-        const Contextual_Mapping_Information record =
-            Get_Contextual_Case_Mapping_Information(Index, Code);
-        has_mapping = record.Has_Mapping();
-        offset = record.Offset();
-        size = record.Size();
-        length = record.Length();
+        take(Get_Contextual_Case_Mapping_Information(Index, Code));
     };
     switch (Mapping) {
     case Case_Mapping::SIMPLE_LOWERCASE:
