@@ -478,12 +478,13 @@ private:
     bool Is_Composition_Boundary(const Mapping_Information& Record) const;
 
     // The work done for a character that needs it, from Position; each returns the position
-    // from which the engine goes on. Decompose_At and Compose_At are given the character at
-    // Position (Code, its record Record, the character after it at Next) and call the others.
+    // from which the engine goes on. Decompose_At and Compose_At are given the character's
+    // record (Decompose_At also the character, Code, and the position after it, Next) and call
+    // the others.
     UTF8_Code_Unit_Offset Decompose_At(UTF8_Code_Unit_Offset Position, UTF8_Code_Unit_Offset Next,
                                        Virtual_Character Code, const Mapping_Information& Record);
-    UTF8_Code_Unit_Offset Compose_At(UTF8_Code_Unit_Offset Position, UTF8_Code_Unit_Offset Next,
-                                     Virtual_Character Code, const Mapping_Information& Record);
+    UTF8_Code_Unit_Offset Compose_At(UTF8_Code_Unit_Offset Position,
+                                     const Mapping_Information& Record);
     UTF8_Code_Unit_Offset Reorder_Marks(UTF8_Code_Unit_Offset Position);
     UTF8_Code_Unit_Offset Recompose(UTF8_Code_Unit_Offset Position);
 
@@ -808,19 +809,19 @@ void Engine::Convert() {
                 position = end;
                 continue;
             }
-            next = position;
-            code = Decode(next);
-            if (code < threshold || plain.Test(code)) {
+            UTF8_Code_Unit_Offset after = position;
+            const Virtual_Character character = Decode(after);
+            if (character < threshold || plain.Test(character)) {
                 ++characters;
                 last_class = 0;
-                position = next;
+                position = after;
                 continue;
             }
-            record = Source_Record(code);
+            record = Source_Record(character);
             if ((record.Raw & starter_mask) == unchanged_starter) {
                 ++characters;
                 last_class = 0;
-                position = next;
+                position = after;
                 continue;
             }
             // A mark the form leaves as it is stays where it is unless it must move before
@@ -830,8 +831,14 @@ void Engine::Convert() {
             if (unchanged && record.CCC() >= last_class) {
                 ++characters;
                 last_class = record.CCC();
-                position = next;
+                position = after;
                 continue;
+            }
+            if constexpr (!Compose) {
+                // Kept for the decomposing forms; the composing loop runs faster without
+                // carrying the character, which Compose_At decodes again.
+                next = after;
+                code = character;
             }
             needs_work = true;
             break;
@@ -843,7 +850,7 @@ void Engine::Convert() {
         }
         Flush_Run(position);
         if constexpr (Compose) {
-            position = Compose_At(position, next, code, record);
+            position = Compose_At(position, record);
         } else {
             position = Decompose_At(position, next, code, record);
         }
@@ -877,11 +884,12 @@ UTF8_Code_Unit_Offset Engine::Decompose_At(UTF8_Code_Unit_Offset Position,
     return Next;
 }
 
-UTF8_Code_Unit_Offset Engine::Compose_At(UTF8_Code_Unit_Offset Position, UTF8_Code_Unit_Offset Next,
-                                         Virtual_Character Code,
+UTF8_Code_Unit_Offset Engine::Compose_At(UTF8_Code_Unit_Offset Position,
                                          const Mapping_Information& Record) {
-    if (Append_Starter_Decomposition(Record) || Compose_With_Last(Code, Record, Position, Next)) {
-        return Next;
+    UTF8_Code_Unit_Offset next = Position;
+    const Virtual_Character code = Decode(next);
+    if (Append_Starter_Decomposition(Record) || Compose_With_Last(code, Record, Position, next)) {
+        return next;
     }
     return Recompose(Position);
 }
