@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <qorvi/strings/implementation-utf8_strings-mutable_operations.hpp>
 #include <qorvi/ucd/implementation-ucd_block_maps.hpp>
 #include <qorvi/ucd/implementation-utf8_casing.hpp>
 #include <qorvi/ucd/implementation-utf8_text_builders.hpp>
+#include <type_traits>
 
 namespace Qorvi::Implementation::UTF8_Casing {
 
@@ -234,23 +234,18 @@ bool Cased_After(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Array& I
     return false;
 }
 
-} // namespace
-
-std::string_view Image(Case_Mapping Value) {
-    Check_Mapping(Value);
-    return mapping_images[static_cast<std::size_t>(Value)];
-}
-
-void Raise_Corrupted_Table() {
-    throw Constraint_Error("case mapping table is corrupted");
-}
-
-void Convert_Case_Simple(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Array& Index,
-                         UTF8_String_Data& Result) {
+// The loop of both conversions, over the records of a simple table (Simplified_Mapping_Information)
+// or of a full one (Contextual_Mapping_Information, with the Final_Sigma rule when Final_Sigma).
+template <typename Record>
+void Convert_Case_Loop(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Array& Index,
+                       bool Final_Sigma, UTF8_String_Data& Result) {
+    constexpr bool full = std::is_same_v<Record, Contextual_Mapping_Information>;
     Text_Builder out(Result);
-    const ASCII_Map& ascii = ASCII_Map_Of<Simplified_Mapping_Information>(Index);
+    const ASCII_Map& ascii = ASCII_Map_Of<Record>(Index);
     const bool ascii_usable = ascii.Usable;
-    const UCD_Block_Maps::Block_Map& unmapped = Block_Map_Of<false>(Index);
+    // The full tables carry context bits in records without a mapping: their blocks are those
+    // without a mapping; the simple ones, those whose records are all zero.
+    const UCD_Block_Maps::Block_Map& unmapped = Block_Map_Of<full>(Index);
     const UTF8_Code_Unit* source = Source.data();
     const auto size = static_cast<UTF8_Code_Unit_Offset>(Source.size());
     Pending_Run run;
@@ -274,14 +269,37 @@ void Convert_Case_Simple(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_
             position = next;
             continue;
         }
-        const Simplified_Mapping_Information record{Raw_Record(Index, code)};
+        const Record record{Raw_Record(Index, code)};
+        if constexpr (full) {
+            if (code == 0x03A3 && Final_Sigma) [[unlikely]] {
+                // A final sigma: a cased letter before it (past case-ignorable characters),
+                // none after it.
+                if (Final_Sigma_Before(Source, Index, position) &&
+                    !Cased_After(Source, Index, next)) {
+                    run.Flush(out, source, position);
+                    out.Append_Short(Tables::Final_Sigma_UTF8.data(), 2, 1);
+                    run.Start = next;
+                    position = next;
+                    continue;
+                }
+            }
+        }
         if (record.Has_Mapping()) {
             run.Flush(out, source, position);
             const UTF8_Code_Unit* result = Result_Bytes(record.Offset(), record.Size());
-            if (record.Size() > 16) {
-                out.Append(result, record.Size(), record.Length());
+            if constexpr (full) {
+                // Results of the full tables have at most seven code units.
+                if (record.Offset() + 8 <= Tables::UTF8_Data_Size) [[likely]] {
+                    out.Append_Up_To_8(result, record.Size(), record.Length());
+                } else {
+                    out.Append_Short(result, record.Size(), record.Length());
+                }
             } else {
-                out.Append_Short(result, record.Size(), record.Length());
+                if (record.Size() > 16) {
+                    out.Append(result, record.Size(), record.Length());
+                } else {
+                    out.Append_Short(result, record.Size(), record.Length());
+                }
             }
             run.Start = next;
         } else {
@@ -291,113 +309,56 @@ void Convert_Case_Simple(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_
     }
     run.Flush(out, source, size);
     out.Finish();
+}
+
+} // namespace
+
+std::string_view Image(Case_Mapping Value) {
+    Check_Mapping(Value);
+    return mapping_images[static_cast<std::size_t>(Value)];
+}
+
+void Raise_Corrupted_Table() {
+    throw Constraint_Error("case mapping table is corrupted");
+}
+
+void Convert_Case_Simple(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Array& Index,
+                         UTF8_String_Data& Result) {
+    Convert_Case_Loop<Simplified_Mapping_Information>(Source, Index, false, Result);
 }
 
 void Convert_Case_Full(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Array& Index,
                        bool Final_Sigma, UTF8_String_Data& Result) {
-    Text_Builder out(Result);
-    const ASCII_Map& ascii = ASCII_Map_Of<Contextual_Mapping_Information>(Index);
-    const bool ascii_usable = ascii.Usable;
-    const UCD_Block_Maps::Block_Map& unmapped = Block_Map_Of<true>(Index);
-    const UTF8_Code_Unit* source = Source.data();
-    const auto size = static_cast<UTF8_Code_Unit_Offset>(Source.size());
-    Pending_Run run;
-    UTF8_Code_Unit_Offset position = 0;
-    while (position < size) {
-        if (source[position] < 0x80 && ascii_usable) {
-            if (Convert_Lone_ASCII(ascii, source, size, position, out, run)) {
-                continue;
-            }
-            run.Flush(out, source, position);
-            position = Convert_ASCII(ascii, source, size, position, out);
-            run.Start = position;
-            continue;
-        }
-        UTF8_Code_Unit_Offset next = position;
-        const Virtual_Character code = UTF8_Text_Builders::Decode_Next(source, size, next);
-        // Blocks are only worth testing above the two-unit range (see Convert_Case_Simple).
-        if (code >= 0x800 && unmapped.Test(code)) {
-            ++run.Characters;
-            position = next;
-            continue;
-        }
-        const Contextual_Mapping_Information record{Raw_Record(Index, code)};
-        if (code == 0x03A3 && Final_Sigma) [[unlikely]] {
-            // A final sigma: a cased letter before it (past case-ignorable characters), none
-            // after it.
-            if (Final_Sigma_Before(Source, Index, position) && !Cased_After(Source, Index, next)) {
-                run.Flush(out, source, position);
-                out.Append_Short(Tables::Final_Sigma_UTF8.data(), 2, 1);
-                run.Start = next;
-                position = next;
-                continue;
-            }
-        }
-        if (record.Has_Mapping()) {
-            run.Flush(out, source, position);
-            // Results of the full tables have at most seven code units.
-            const UTF8_Code_Unit* result = Result_Bytes(record.Offset(), record.Size());
-            if (record.Offset() + 8 <= Tables::UTF8_Data_Size) [[likely]] {
-                out.Append_Up_To_8(result, record.Size(), record.Length());
-            } else {
-                out.Append_Short(result, record.Size(), record.Length());
-            }
-            run.Start = next;
-        } else {
-            ++run.Characters;
-        }
-        position = next;
-    }
-    run.Flush(out, source, size);
-    out.Finish();
+    Convert_Case_Loop<Contextual_Mapping_Information>(Source, Index, Final_Sigma, Result);
 }
 
 void Convert_Case(const UTF8_String_Data& Source, Case_Mapping Mapping, UTF8_String_Data& Result) {
     Check_Mapping(Mapping);
-    // Source may be Result: the text is then taken over first, so that initialising Result
-    // does not lose it, and released at the end.
-    UTF8_String_Data taken;
-    const UTF8_String_Data* source = &Source;
-    if (&Source == &Result) {
-        std::memcpy(static_cast<void*>(&taken), &Result, sizeof taken);
-        UTF8_Strings::Adjust(taken);
-        Result = UTF8_Strings::Default_UTF8_String_Data;
-        source = &taken;
-    }
-    try {
-        UTF8_Strings::Initialize(Result, source->Size);
-        if (source->Size != 0) {
-            const UTF8_Code_Unit_Array units = UTF8_Strings::Code_Units(*source);
-            switch (Mapping) {
-            case Case_Mapping::SIMPLE_LOWERCASE:
-                Convert_Case_Simple(units, Tables::Simple_Lowercase_Index, Result);
-                break;
-            case Case_Mapping::SIMPLE_UPPERCASE:
-                Convert_Case_Simple(units, Tables::Simple_Uppercase_Index, Result);
-                break;
-            case Case_Mapping::SIMPLE_CASE_FOLDING:
-                Convert_Case_Simple(units, Tables::Simple_Case_Folding_Index, Result);
-                break;
-            case Case_Mapping::NFKC_CASEFOLD:
-                Convert_Case_Simple(units, Tables::NFKC_Casefold_Index, Result);
-                break;
-            case Case_Mapping::LOWERCASE:
-                Convert_Case_Full(units, Tables::Full_Lowercase_Index, true, Result);
-                break;
-            case Case_Mapping::UPPERCASE:
-                Convert_Case_Full(units, Tables::Full_Uppercase_Index, false, Result);
-                break;
-            case Case_Mapping::SIMPLE_TITLECASE:
-            case Case_Mapping::TITLECASE:
-                throw Program_Error("title case conversion of strings is not provided");
-            }
+    UTF8_Text_Builders::Convert_Text(Source, Result, [&](UTF8_Code_Unit_Array Units) {
+        switch (Mapping) {
+        case Case_Mapping::SIMPLE_LOWERCASE:
+            Convert_Case_Simple(Units, Tables::Simple_Lowercase_Index, Result);
+            break;
+        case Case_Mapping::SIMPLE_UPPERCASE:
+            Convert_Case_Simple(Units, Tables::Simple_Uppercase_Index, Result);
+            break;
+        case Case_Mapping::SIMPLE_CASE_FOLDING:
+            Convert_Case_Simple(Units, Tables::Simple_Case_Folding_Index, Result);
+            break;
+        case Case_Mapping::NFKC_CASEFOLD:
+            Convert_Case_Simple(Units, Tables::NFKC_Casefold_Index, Result);
+            break;
+        case Case_Mapping::LOWERCASE:
+            Convert_Case_Full(Units, Tables::Full_Lowercase_Index, true, Result);
+            break;
+        case Case_Mapping::UPPERCASE:
+            Convert_Case_Full(Units, Tables::Full_Uppercase_Index, false, Result);
+            break;
+        case Case_Mapping::SIMPLE_TITLECASE:
+        case Case_Mapping::TITLECASE:
+            throw Program_Error("title case conversion of strings is not provided");
         }
-    } catch (...) {
-        UTF8_Strings::Unreference(Result);
-        UTF8_Strings::Unreference(taken);
-        throw;
-    }
-    UTF8_Strings::Unreference(taken);
+    });
 }
 
 void Get_Case_Mapping(Virtual_Character Code, Case_Mapping Mapping, UTF8_String_Data& Data) {
@@ -409,21 +370,18 @@ void Get_Case_Mapping(Virtual_Character Code, Case_Mapping Mapping, UTF8_String_
     std::uint32_t offset;
     UTF8_Code_Unit_Count size;
     Character_Count length;
+    // The fields are the same in both record formats.
+    const auto take = [&](auto Record) {
+        has_mapping = Record.Has_Mapping();
+        offset = Record.Offset();
+        size = Record.Size();
+        length = Record.Length();
+    };
     const auto simple = [&](const Mapping_Data_Offset_Array& Index) {
-        const Simplified_Mapping_Information record =
-            Get_Simplified_Case_Mapping_Information(Index, Code);
-        has_mapping = record.Has_Mapping();
-        offset = record.Offset();
-        size = record.Size();
-        length = record.Length();
+        take(Get_Simplified_Case_Mapping_Information(Index, Code));
     };
     const auto full = [&](const Mapping_Data_Offset_Array& Index) {
-        const Contextual_Mapping_Information record =
-            Get_Contextual_Case_Mapping_Information(Index, Code);
-        has_mapping = record.Has_Mapping();
-        offset = record.Offset();
-        size = record.Size();
-        length = record.Length();
+        take(Get_Contextual_Case_Mapping_Information(Index, Code));
     };
     switch (Mapping) {
     case Case_Mapping::SIMPLE_LOWERCASE:

@@ -390,8 +390,9 @@ public:
         : source_(Source), index_(Index), out_(Result),
           size_(static_cast<UTF8_Code_Unit_Offset>(Source.size())) {}
 
-    void Decompose();
-    void Decompose_And_Compose();
+    // Converts the whole source: to a decomposed form (Compose false) or a composed one.
+    template <bool Compose>
+    void Convert();
 
 private:
     Mapping_Information Record(Virtual_Character Code) const {
@@ -445,6 +446,9 @@ private:
         }
         return Tables::UTF8_Data_Table.data() + Record.Offset();
     }
+    static UTF8_Code_Unit_Array Stored_Decomposition_Units(const Mapping_Information& Record) {
+        return {Stored_Decomposition(Record), static_cast<std::size_t>(Record.Size())};
+    }
 
     void Append_Hangul_Jamo(Virtual_Character Code) {
         const Virtual_Character s = Code - S_Base;
@@ -474,9 +478,21 @@ private:
     bool Is_Composition_Boundary(const Mapping_Information& Record) const;
 
     // The work done for a character that needs it, from Position; each returns the position
-    // from which the engine goes on.
+    // from which the engine goes on. Decompose_At and Compose_At are given the character's
+    // record (Decompose_At also the character, Code, and the position after it, Next) and call
+    // the others.
+    UTF8_Code_Unit_Offset Decompose_At(UTF8_Code_Unit_Offset Position, UTF8_Code_Unit_Offset Next,
+                                       Virtual_Character Code, const Mapping_Information& Record);
+    UTF8_Code_Unit_Offset Compose_At(UTF8_Code_Unit_Offset Position,
+                                     const Mapping_Information& Record);
     UTF8_Code_Unit_Offset Reorder_Marks(UTF8_Code_Unit_Offset Position);
     UTF8_Code_Unit_Offset Recompose(UTF8_Code_Unit_Offset Position);
+
+    // Pushes onto the buffer the decompositions of the source's characters from Position up to
+    // the next one for which Is_Boundary (its record) holds, and puts the buffer in canonical
+    // order; returns the position where it stopped.
+    template <class Boundary>
+    UTF8_Code_Unit_Offset Push_Source_Up_To(UTF8_Code_Unit_Offset Position, Boundary&& Is_Boundary);
 
     // The two frequent cases of composition that need no work buffer; each returns false
     // (having changed nothing) when its conditions do not hold.
@@ -511,8 +527,7 @@ void Engine::Push_Decomposition(Virtual_Character Code, const Mapping_Informatio
         buffer_.Push({Code, Record});
         return;
     }
-    const UTF8_Code_Unit_Array stored(Stored_Decomposition(Record),
-                                      static_cast<std::size_t>(Record.Size()));
+    const UTF8_Code_Unit_Array stored = Stored_Decomposition_Units(Record);
     UTF8_Code_Unit_Offset offset = 0;
     while (static_cast<std::size_t>(offset) < stored.size()) {
         const Virtual_Character part = UTF8_Encoding::Unchecked_Decode_Forward(stored, offset);
@@ -647,12 +662,29 @@ bool Engine::Is_Composition_Boundary(const Mapping_Information& Record) const {
     if (Record.Size() == 0) {
         return false;
     }
-    const UTF8_Code_Unit_Array stored(Stored_Decomposition(Record),
-                                      static_cast<std::size_t>(Record.Size()));
+    const UTF8_Code_Unit_Array stored = Stored_Decomposition_Units(Record);
     UTF8_Code_Unit_Offset offset = 0;
     const Mapping_Information first =
         this->Record(UTF8_Encoding::Unchecked_Decode_Forward(stored, offset));
     return first.CCC() == 0 && first.Composition_QC() == Composition_Quick_Check::YES;
+}
+
+template <class Boundary>
+UTF8_Code_Unit_Offset Engine::Push_Source_Up_To(UTF8_Code_Unit_Offset Position,
+                                                Boundary&& Is_Boundary) {
+    UTF8_Code_Unit_Offset position = Position;
+    do {
+        UTF8_Code_Unit_Offset next = position;
+        const Virtual_Character code = Decode(next);
+        const Mapping_Information record = Record(code);
+        if (position != Position && Is_Boundary(record)) {
+            break;
+        }
+        Push_Decomposition(code, record);
+        position = next;
+    } while (position < size_);
+    Put_Buffer_In_Canonical_Order();
+    return position;
 }
 
 UTF8_Code_Unit_Offset Engine::Reorder_Marks(UTF8_Code_Unit_Offset Position) {
@@ -660,18 +692,8 @@ UTF8_Code_Unit_Offset Engine::Reorder_Marks(UTF8_Code_Unit_Offset Position) {
     // one whose decomposition begins with a starter (which no mark can pass).
     buffer_.Clear();
     Take_Back_Tail(false, false);
-    UTF8_Code_Unit_Offset position = Position;
-    do {
-        UTF8_Code_Unit_Offset next = position;
-        const Virtual_Character code = Decode(next);
-        const Mapping_Information record = Record(code);
-        if (position != Position && record.Starter()) {
-            break;
-        }
-        Push_Decomposition(code, record);
-        position = next;
-    } while (position < size_);
-    Put_Buffer_In_Canonical_Order();
+    const UTF8_Code_Unit_Offset position = Push_Source_Up_To(
+        Position, [](const Mapping_Information& Record) { return Record.Starter(); });
     last_class_ = Write_Buffer();
     return position;
 }
@@ -682,18 +704,10 @@ UTF8_Code_Unit_Offset Engine::Recompose(UTF8_Code_Unit_Offset Position) {
     // boundary: decompose, put in canonical order, compose, and write back.
     buffer_.Clear();
     Take_Back_Tail(true, true);
-    UTF8_Code_Unit_Offset position = Position;
-    do {
-        UTF8_Code_Unit_Offset next = position;
-        const Virtual_Character code = Decode(next);
-        const Mapping_Information record = Record(code);
-        if (position != Position && Is_Composition_Boundary(record)) {
-            break;
-        }
-        Push_Decomposition(code, record);
-        position = next;
-    } while (position < size_);
-    Put_Buffer_In_Canonical_Order();
+    const UTF8_Code_Unit_Offset position =
+        Push_Source_Up_To(Position, [this](const Mapping_Information& Record) {
+            return Is_Composition_Boundary(Record);
+        });
     Compose_Buffer();
     last_class_ = Write_Buffer();
     return position;
@@ -706,8 +720,7 @@ bool Engine::Append_Starter_Decomposition(const Mapping_Information& Record) {
     if (Record.Composition_QC() != Composition_Quick_Check::NO || Record.Size() == 0) {
         return false;
     }
-    const UTF8_Code_Unit_Array stored(Stored_Decomposition(Record),
-                                      static_cast<std::size_t>(Record.Size()));
+    const UTF8_Code_Unit_Array stored = Stored_Decomposition_Units(Record);
     UTF8_Code_Unit_Offset offset = 0;
     while (static_cast<std::size_t>(offset) < stored.size()) {
         const Mapping_Information part =
@@ -750,10 +763,17 @@ bool Engine::Compose_With_Last(Virtual_Character Code, const Mapping_Information
     return true;
 }
 
-void Engine::Decompose() {
-    const Virtual_Character threshold = Thresholds_Of(index_).Decomposition;
-    const UCD_Block_Maps::Block_Map& plain = Block_Map_Of(index_, false);
-    const Decomposition_Classes* classes = Decomposition_Classes_Of(index_);
+template <bool Compose>
+void Engine::Convert() {
+    // The record bits of a character that stays as it is and is a starter.
+    constexpr std::uint64_t starter_mask = Compose ? Composition_Mask : Decomposition_Mask;
+    constexpr std::uint64_t unchanged_starter =
+        Compose ? Unchanged_Composition_Starter : Unchanged_Decomposition_Starter;
+    const Thresholds thresholds = Thresholds_Of(index_);
+    const Virtual_Character threshold = Compose ? thresholds.Composition : thresholds.Decomposition;
+    const UCD_Block_Maps::Block_Map& plain = Block_Map_Of(index_, Compose);
+    // The decomposing forms first scan by classes (see Decomposition_Classes).
+    const Decomposition_Classes* classes = Compose ? nullptr : Decomposition_Classes_Of(index_);
     const bool ascii_unchanged = threshold >= 0x80;
     const UTF8_Code_Unit* text = source_.data();
     UTF8_Code_Unit_Offset position = 0;
@@ -766,18 +786,20 @@ void Engine::Decompose() {
         Mapping_Information record{0};
         bool needs_work = false;
         while (position < size_) {
-            // The scan takes what stays as it is; the character it stopped at and the last
-            // few code units go through the full checks below.
-            if (classes != nullptr) {
-                if (classes->Scan(text, size_, position, characters, last_class)) {
-                    next = position;
-                    code = Decode(next);
-                    record = Source_Record(code);
-                    needs_work = true;
-                    break;
-                }
-                if (position >= size_) {
-                    break;
+            if constexpr (!Compose) {
+                // The scan takes what stays as it is; the character it stopped at and the
+                // last few code units go through the full checks below.
+                if (classes != nullptr) {
+                    if (classes->Scan(text, size_, position, characters, last_class)) {
+                        next = position;
+                        code = Decode(next);
+                        record = Source_Record(code);
+                        needs_work = true;
+                        break;
+                    }
+                    if (position >= size_) {
+                        break;
+                    }
                 }
             }
             if (text[position] < 0x80 && ascii_unchanged) {
@@ -787,26 +809,36 @@ void Engine::Decompose() {
                 position = end;
                 continue;
             }
-            next = position;
-            code = Decode(next);
-            if (code < threshold || plain.Test(code)) {
+            UTF8_Code_Unit_Offset after = position;
+            const Virtual_Character character = Decode(after);
+            if (character < threshold || plain.Test(character)) {
                 ++characters;
                 last_class = 0;
-                position = next;
+                position = after;
                 continue;
             }
-            record = Source_Record(code);
-            if ((record.Raw & Decomposition_Mask) == Unchanged_Decomposition_Starter) {
+            record = Source_Record(character);
+            if ((record.Raw & starter_mask) == unchanged_starter) {
                 ++characters;
                 last_class = 0;
-                position = next;
+                position = after;
                 continue;
             }
-            if (record.Decomposition_QC() && record.CCC() >= last_class) {
+            // A mark the form leaves as it is stays where it is unless it must move before
+            // the last one.
+            const bool unchanged = Compose ? record.Composition_QC() == Composition_Quick_Check::YES
+                                           : record.Decomposition_QC();
+            if (unchanged && record.CCC() >= last_class) {
                 ++characters;
                 last_class = record.CCC();
-                position = next;
+                position = after;
                 continue;
+            }
+            if constexpr (!Compose) {
+                // Kept for the decomposing forms; the composing loop runs faster without
+                // carrying the character, which Compose_At decodes again.
+                next = after;
+                code = character;
             }
             needs_work = true;
             break;
@@ -817,93 +849,10 @@ void Engine::Decompose() {
             break;
         }
         Flush_Run(position);
-        if (record.Decomposition_QC()) {
-            // A mark out of canonical order.
-            position = Reorder_Marks(position);
-            run_start_ = position;
-            continue;
-        }
-        if (Is_Hangul_Syllable(code)) {
-            Append_Hangul_Jamo(code);
-            last_class_ = 0;
-        } else if (record.Size() == 0) {
-            // No stored decomposition although the quick check says one is needed: the
-            // character is kept as it stands.
-            out_.Append(text + position, next - position, 1);
-            last_class_ = record.CCC();
-        } else if (record.First_CCC() != 0 && record.First_CCC() < last_class_) {
-            position = Reorder_Marks(position);
-            run_start_ = position;
-            continue;
+        if constexpr (Compose) {
+            position = Compose_At(position, record);
         } else {
-            out_.Append(Stored_Decomposition(record), record.Size(), record.Length());
-            last_class_ = record.Last_CCC();
-        }
-        position = next;
-        run_start_ = next;
-    }
-    Flush_Run(size_);
-    out_.Finish();
-}
-
-void Engine::Decompose_And_Compose() {
-    const Virtual_Character threshold = Thresholds_Of(index_).Composition;
-    const UCD_Block_Maps::Block_Map& plain = Block_Map_Of(index_, true);
-    const bool ascii_unchanged = threshold >= 0x80;
-    const UTF8_Code_Unit* text = source_.data();
-    UTF8_Code_Unit_Offset position = 0;
-    while (position < size_) {
-        // The run of characters already in the target form, with its state in locals.
-        std::int64_t characters = run_characters_;
-        std::uint32_t last_class = last_class_;
-        Mapping_Information record{0};
-        bool needs_work = false;
-        while (position < size_) {
-            if (text[position] < 0x80 && ascii_unchanged) {
-                const UTF8_Code_Unit_Offset end = Skip_ASCII(text, size_, position);
-                characters += end - position;
-                last_class = 0;
-                position = end;
-                continue;
-            }
-            UTF8_Code_Unit_Offset next = position;
-            const Virtual_Character code = Decode(next);
-            if (code < threshold || plain.Test(code)) {
-                ++characters;
-                last_class = 0;
-                position = next;
-                continue;
-            }
-            record = Source_Record(code);
-            if ((record.Raw & Composition_Mask) == Unchanged_Composition_Starter) {
-                ++characters;
-                last_class = 0;
-                position = next;
-                continue;
-            }
-            if (record.Composition_QC() == Composition_Quick_Check::YES &&
-                record.CCC() >= last_class) {
-                ++characters;
-                last_class = record.CCC();
-                position = next;
-                continue;
-            }
-            needs_work = true;
-            break;
-        }
-        run_characters_ = characters;
-        last_class_ = last_class;
-        if (!needs_work) {
-            break;
-        }
-        Flush_Run(position);
-        UTF8_Code_Unit_Offset next = position;
-        const Virtual_Character code = Decode(next);
-        if (Append_Starter_Decomposition(record) ||
-            Compose_With_Last(code, record, position, next)) {
-            position = next;
-        } else {
-            position = Recompose(position);
+            position = Decompose_At(position, next, code, record);
         }
         run_start_ = position;
     }
@@ -911,56 +860,72 @@ void Engine::Decompose_And_Compose() {
     out_.Finish();
 }
 
+UTF8_Code_Unit_Offset Engine::Decompose_At(UTF8_Code_Unit_Offset Position,
+                                           UTF8_Code_Unit_Offset Next, Virtual_Character Code,
+                                           const Mapping_Information& Record) {
+    if (Record.Decomposition_QC()) {
+        // A mark out of canonical order.
+        return Reorder_Marks(Position);
+    }
+    if (Is_Hangul_Syllable(Code)) {
+        Append_Hangul_Jamo(Code);
+        last_class_ = 0;
+    } else if (Record.Size() == 0) {
+        // No stored decomposition although the quick check says one is needed: the
+        // character is kept as it stands.
+        out_.Append(source_.data() + Position, Next - Position, 1);
+        last_class_ = Record.CCC();
+    } else if (Record.First_CCC() != 0 && Record.First_CCC() < last_class_) {
+        return Reorder_Marks(Position);
+    } else {
+        out_.Append(Stored_Decomposition(Record), Record.Size(), Record.Length());
+        last_class_ = Record.Last_CCC();
+    }
+    return Next;
+}
+
+UTF8_Code_Unit_Offset Engine::Compose_At(UTF8_Code_Unit_Offset Position,
+                                         const Mapping_Information& Record) {
+    UTF8_Code_Unit_Offset next = Position;
+    const Virtual_Character code = Decode(next);
+    if (Append_Starter_Decomposition(Record) || Compose_With_Last(code, Record, Position, next)) {
+        return next;
+    }
+    return Recompose(Position);
+}
+
 } // namespace
 
 void Decompose(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Array& Index,
                UTF8_String_Data& Result) {
-    Engine(Source, Index, Result).Decompose();
+    Engine(Source, Index, Result).Convert<false>();
 }
 
 void Decompose_And_Compose(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Array& Index,
                            UTF8_String_Data& Result) {
-    Engine(Source, Index, Result).Decompose_And_Compose();
+    Engine(Source, Index, Result).Convert<true>();
 }
 
 void Normalize(const UTF8_String_Data& Data, Normalization_Form Form, UTF8_String_Data& Result) {
     if (static_cast<unsigned>(Form) > 3) {
         throw Constraint_Error("Normalization_Form value out of range");
     }
-    // Data may be Result: its text is taken over first and released at the end.
-    UTF8_String_Data taken;
-    const UTF8_String_Data* source = &Data;
-    if (&Data == &Result) {
-        std::memcpy(static_cast<void*>(&taken), &Result, sizeof taken);
-        UTF8_Strings::Adjust(taken);
-        Result = UTF8_Strings::Default_UTF8_String_Data;
-        source = &taken;
-    }
-    try {
-        UTF8_Strings::Initialize(Result, source->Size);
-        if (source->Size != 0) {
-            const UTF8_Code_Unit_Array units = UTF8_Strings::Code_Units(*source);
-            switch (Form) {
-            case Normalization_Form::NORMALIZATION_FORM_D:
-                Decompose(units, Tables::Canonical_Index, Result);
-                break;
-            case Normalization_Form::NORMALIZATION_FORM_C:
-                Decompose_And_Compose(units, Tables::Canonical_Index, Result);
-                break;
-            case Normalization_Form::NORMALIZATION_FORM_KD:
-                Decompose(units, Tables::Compatibility_Index, Result);
-                break;
-            case Normalization_Form::NORMALIZATION_FORM_KC:
-                Decompose_And_Compose(units, Tables::Compatibility_Index, Result);
-                break;
-            }
+    UTF8_Text_Builders::Convert_Text(Data, Result, [&](UTF8_Code_Unit_Array Units) {
+        switch (Form) {
+        case Normalization_Form::NORMALIZATION_FORM_D:
+            Decompose(Units, Tables::Canonical_Index, Result);
+            break;
+        case Normalization_Form::NORMALIZATION_FORM_C:
+            Decompose_And_Compose(Units, Tables::Canonical_Index, Result);
+            break;
+        case Normalization_Form::NORMALIZATION_FORM_KD:
+            Decompose(Units, Tables::Compatibility_Index, Result);
+            break;
+        case Normalization_Form::NORMALIZATION_FORM_KC:
+            Decompose_And_Compose(Units, Tables::Compatibility_Index, Result);
+            break;
         }
-    } catch (...) {
-        UTF8_Strings::Unreference(Result);
-        UTF8_Strings::Unreference(taken);
-        throw;
-    }
-    UTF8_Strings::Unreference(taken);
+    });
 }
 
 } // namespace Qorvi::Implementation::UTF8_Normalization

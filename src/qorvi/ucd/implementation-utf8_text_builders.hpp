@@ -7,6 +7,9 @@
 // growing result is copied a bounded number of times. Finish writes the size, the length and
 // the terminating zero back. Between construction and Finish the data's own Size and Length
 // are stale: nothing else may use it.
+//
+// Convert_Text is the frame around such an engine: it prepares the result data, lets the
+// source be the result itself, and leaves nothing behind when the engine raises.
 #pragma once
 
 #include <algorithm>
@@ -161,5 +164,48 @@ private:
     std::int64_t length_;
     UTF8_Code_Unit_Count capacity_;
 };
+
+// Releases string data when the scope ends, unless Keep was called first.
+class Release_Guard {
+public:
+    explicit Release_Guard(UTF8_String_Data& Data) noexcept : data_(Data) {}
+    Release_Guard(const Release_Guard&) = delete;
+    Release_Guard& operator=(const Release_Guard&) = delete;
+    ~Release_Guard() {
+        if (!kept_) {
+            UTF8_Strings::Unreference(data_);
+        }
+    }
+
+    void Keep() noexcept { kept_ = true; }
+
+private:
+    UTF8_String_Data& data_;
+    bool kept_ = false;
+};
+
+// Result (out) := empty, non-null data reserved at Source's byte size, to which Convert (Units)
+// then appends the converted text of Source's code units Units (not called for an empty
+// Source). Source may be Result: its text is then taken over first, so that initialising Result
+// does not lose it, and released at the end. On any exception Result is left null.
+template <class Conversion>
+void Convert_Text(const UTF8_String_Data& Source, UTF8_String_Data& Result, Conversion&& Convert) {
+    UTF8_String_Data taken;
+    const UTF8_String_Data* source = &Source;
+    if (&Source == &Result) {
+        std::memcpy(static_cast<void*>(&taken), &Result, sizeof taken);
+        UTF8_Strings::Adjust(taken);
+        Result = UTF8_Strings::Default_UTF8_String_Data;
+        source = &taken;
+    }
+    // Released in reverse order: Result (on an exception), then the taken text.
+    const Release_Guard taken_guard(taken);
+    Release_Guard result_guard(Result);
+    UTF8_Strings::Initialize(Result, source->Size);
+    if (source->Size != 0) {
+        Convert(UTF8_Strings::Code_Units(*source));
+    }
+    result_guard.Keep();
+}
 
 } // namespace Qorvi::Implementation::UTF8_Text_Builders
