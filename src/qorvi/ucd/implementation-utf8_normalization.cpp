@@ -415,18 +415,6 @@ private:
         return UTF8_Text_Builders::Decode_Next(source_.data(), size_, Offset);
     }
 
-    // Takes a stretch of ASCII characters at Position into the run (when ASCII needs no work
-    // for the engine) and returns the position after it, or returns Position.
-    UTF8_Code_Unit_Offset Take_ASCII(UTF8_Code_Unit_Offset Position, Virtual_Character Threshold) {
-        if (Threshold < 0x80 || source_[static_cast<std::size_t>(Position)] >= 0x80) {
-            return Position;
-        }
-        const UTF8_Code_Unit_Offset end = Skip_ASCII(source_.data(), size_, Position);
-        run_characters_ += end - Position;
-        last_class_ = 0;
-        return end;
-    }
-
     UTF8_Code_Unit_Array Result_Units() const noexcept {
         return {out_.Data(), static_cast<std::size_t>(out_.Size())};
     }
