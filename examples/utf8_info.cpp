@@ -1,21 +1,22 @@
-// qorvi-utf8-info: reads UTF-8 text into string data and prints its length in characters, its
-// size in UTF-8 code units, its FNV-1a hash and the text read back from the string data.
+// qorvi-utf8-info: reads UTF-8 text into a Virtual_String and prints its length in characters,
+// its size in UTF-8 code units, its FNV-1a hash and the text read back from the string.
 //
 //   qorvi-utf8-info                 the bundled sample (samples/sample.txt)
 //   qorvi-utf8-info --file PATH     the contents of a file
 //   qorvi-utf8-info TEXT            the text given as the argument
 //
-// Ill-formed UTF-8 is refused with a message naming the offset and kind of the first bad
-// sequence, and exit status 1.
+// Ill-formed UTF-8 is refused with a message naming the byte offset of the first bad sequence,
+// and exit status 1.
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <qorvi/strings/implementation-fnv_hash.hpp>
-#include <qorvi/strings/implementation-utf8_encoding.hpp>
-#include <qorvi/strings/implementation-utf8_strings.hpp>
-#include <sstream>
+#include <qorvi/converters/strings-converters-decoders.hpp>
+#include <qorvi/strings/strings-conversions.hpp>
+#include <qorvi/strings/strings.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,37 +26,29 @@
 
 namespace {
 
-namespace Encoding = Qorvi::Implementation::UTF8_Encoding;
-namespace Strings = Qorvi::Implementation::UTF8_Strings;
+namespace Decoders = Qorvi::Strings::Converters::Decoders;
+using Qorvi::Strings::Virtual_String;
 
-// Owns one string data record for the life of the program.
-class Text {
-public:
-    Text() = default;
-    Text(const Text&) = delete;
-    Text& operator=(const Text&) = delete;
-    ~Text() { Strings::Unreference(data); }
-
-    Strings::UTF8_String_Data& Data() { return data; }
-
-private:
-    Strings::UTF8_String_Data data;
+// The text of Bytes, or, when they are not well-formed UTF-8, the byte offset of the first
+// ill-formed sequence. A UTF-8 decoder that stops at the first error has returned the
+// characters before it, and their size in UTF-8 is that offset.
+struct Decoded {
+    Virtual_String Text;
+    bool Is_Well_Formed = true;
+    std::size_t Error_Offset = 0;
 };
 
-// Where the first ill-formed sequence starts and what is wrong with it.
-std::string Describe_First_Error(std::string_view Bytes) {
-    const Encoding::UTF8_Code_Unit_Array units(
-        reinterpret_cast<const Encoding::UTF8_Code_Unit*>(Bytes.data()), Bytes.size());
-    Qorvi::UTF8_Code_Unit_Offset index = 0;
-    bool success = true;
-    Qorvi::Virtual_Character code = 0;
-    Encoding::UTF8_Decode_Error error = Encoding::UTF8_Decode_Error::NONE;
-    while (success && static_cast<std::size_t>(index) < units.size()) {
-        Encoding::Decode(units, index, success, code, error);
+Decoded Decode_UTF_8(std::string_view Bytes) {
+    Decoders::Virtual_String_Decoder decoder;
+    decoder.Initialize("UTF-8", Qorvi::Strings::Converters::Converter_Flag::STOP_ON_ERROR);
+    Decoded result;
+    result.Text = decoder.Decode(
+        std::span(reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size()));
+    if (decoder.Has_Error()) {
+        result.Is_Well_Formed = false;
+        result.Error_Offset = Qorvi::Strings::Conversions::To_UTF_8_String(result.Text).size();
     }
-    std::ostringstream message;
-    message << "ill-formed UTF-8 at byte offset " << index << " (" << Encoding::Image(error) << ")";
-    return message.str();
+    return result;
 }
 
 bool Read_File(const char* Path, std::string& Contents) {
@@ -102,24 +95,24 @@ int main(int argc, char** argv) {
     }
 
     try {
-        Text text;
-        if (!Strings::From_UTF_8_String(text.Data(), bytes)) {
-            std::cerr << "qorvi-utf8-info: " << source << ": " << Describe_First_Error(bytes)
-                      << "\n";
+        const Decoded decoded = Decode_UTF_8(bytes);
+        if (!decoded.Is_Well_Formed) {
+            std::cerr << "qorvi-utf8-info: " << source << ": ill-formed UTF-8 at byte offset "
+                      << decoded.Error_Offset << "\n";
             return 1;
         }
-        Qorvi::Implementation::FNV_Hash::FNV_1a_Generator hash;
-        Strings::Hash(text.Data(), hash);
+        const Virtual_String& text = decoded.Text;
+        const std::string utf8 = Qorvi::Strings::Conversions::To_UTF_8_String(text);
 
         char hex[19];
-        std::snprintf(hex, sizeof hex, "0x%016llx", static_cast<unsigned long long>(hash.Value()));
+        std::snprintf(hex, sizeof hex, "0x%016llx", static_cast<unsigned long long>(text.Hash()));
         std::cout << "source:      " << source << "\n"
-                  << "characters:  " << text.Data().Length << "\n"
-                  << "utf-8 bytes: " << text.Data().Size << "\n"
+                  << "characters:  " << text.Character_Length() << "\n"
+                  << "utf-8 bytes: " << utf8.size() << "\n"
                   << "fnv-1a hash: " << hex << "\n"
                   << "text:\n"
-                  << Strings::To_UTF_8_String(text.Data());
-        if (text.Data().Size == 0 || Strings::To_String_View(text.Data()).back() != '\n') {
+                  << text;
+        if (utf8.empty() || utf8.back() != '\n') {
             std::cout << "\n";
         }
         return std::cout.good() ? 0 : 1;

@@ -46,7 +46,7 @@ execute_process(COMMAND "${PROGRAM}" --file "${ILL_FORMED}" RESULT_VARIABLE stat
 if(NOT status EQUAL 1)
   message(FATAL_ERROR "ill-formed: expected exit status 1, got ${status}")
 endif()
-expect_match("${errors}" "ill-formed UTF-8 at byte offset 12 \\(INVALID_2_OF_3\\)" "ill-formed")
+expect_match("${errors}" "ill-formed UTF-8 at byte offset 12\n" "ill-formed")
 if(NOT output STREQUAL "")
   message(FATAL_ERROR "ill-formed: nothing expected on stdout, got:\n${output}")
 endif()
