@@ -4,14 +4,14 @@
 #include "tool-output.hpp"
 
 #include <array>
-#include <qorvi/converters/strings-converters-decoders-eucjp.hpp>
-#include <qorvi/converters/strings-converters-decoders-gb18030.hpp>
-#include <qorvi/converters/strings-converters-decoders-shiftjis.hpp>
-#include <qorvi/converters/strings-converters-decoders-single_byte.hpp>
-#include <qorvi/converters/strings-converters-decoders-utf8.hpp>
-#include <qorvi/converters/strings-converters-decoders.hpp>
-#include <qorvi/converters/strings-converters-encoders.hpp>
-#include <qorvi/strings/strings-conversions.hpp>
+#include <qorvi/converters/decoders.hpp>
+#include <qorvi/converters/encoders.hpp>
+#include <qorvi/converters/euc_jp_decoder.hpp>
+#include <qorvi/converters/gb18030_decoder.hpp>
+#include <qorvi/converters/shift_jis_decoder.hpp>
+#include <qorvi/converters/single_byte_decoders.hpp>
+#include <qorvi/converters/utf8_decoder.hpp>
+#include <qorvi/strings/conversions.hpp>
 #include <vector>
 
 namespace Qorvi_CLI {

@@ -6,11 +6,11 @@
 #include <charconv>
 #include <cstdint>
 #include <memory>
-#include <qorvi/formatters/strings-formatters-booleans.hpp>
-#include <qorvi/formatters/strings-formatters-integers.hpp>
-#include <qorvi/formatters/strings-formatters-strings.hpp>
-#include <qorvi/formatters/strings-templates.hpp>
-#include <qorvi/strings/strings-conversions.hpp>
+#include <qorvi/formatters/boolean_formatter.hpp>
+#include <qorvi/formatters/integer_formatter.hpp>
+#include <qorvi/formatters/string_formatter.hpp>
+#include <qorvi/formatters/templates.hpp>
+#include <qorvi/strings/conversions.hpp>
 #include <vector>
 
 namespace Qorvi_CLI {

@@ -3,8 +3,8 @@
 #include "tool-output.hpp"
 
 #include <cstdio>
-#include <qorvi/numbers/implementation-numbers.hpp>
-#include <qorvi/strings/strings-conversions.hpp>
+#include <qorvi/numbers/internal/json_number_recognizer.hpp>
+#include <qorvi/strings/conversions.hpp>
 #include <string>
 #include <vector>
 

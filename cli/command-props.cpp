@@ -6,10 +6,10 @@
 
 #include <charconv>
 #include <optional>
-#include <qorvi/strings/strings-conversions.hpp>
-#include <qorvi/strings/strings.hpp>
+#include <qorvi/strings/conversions.hpp>
+#include <qorvi/strings/virtual_string.hpp>
 #include <qorvi/ucd/characters.hpp>
-#include <qorvi/ucd/implementation-ucd_core.hpp>
+#include <qorvi/ucd/internal/core_properties.hpp>
 #include <string>
 #include <vector>
 

@@ -12,12 +12,12 @@
 #include "tool-output.hpp"
 
 #include <cstdint>
-#include <qorvi/cursors/strings-cursors-iterators-grapheme_clusters.hpp>
-#include <qorvi/cursors/strings-cursors-iterators-lines.hpp>
-#include <qorvi/cursors/strings-cursors-iterators-words.hpp>
-#include <qorvi/cursors/strings-utilities.hpp>
-#include <qorvi/strings/strings-conversions.hpp>
-#include <qorvi/strings/strings-line_terminators.hpp>
+#include <qorvi/cursors/display_width.hpp>
+#include <qorvi/cursors/grapheme_cluster_iterator.hpp>
+#include <qorvi/cursors/line_iterator.hpp>
+#include <qorvi/cursors/word_iterator.hpp>
+#include <qorvi/strings/conversions.hpp>
+#include <qorvi/strings/line_terminators.hpp>
 #include <string>
 #include <string_view>
 

@@ -3,10 +3,10 @@
 #include "tool-input.hpp"
 #include "tool-output.hpp"
 
-#include <qorvi/strings/strings-conversions.hpp>
-#include <qorvi/ucd/transformers-caseless.hpp>
-#include <qorvi/ucd/transformers-casing.hpp>
-#include <qorvi/ucd/transformers-normalization.hpp>
+#include <qorvi/strings/conversions.hpp>
+#include <qorvi/ucd/case_mapping.hpp>
+#include <qorvi/ucd/caseless.hpp>
+#include <qorvi/ucd/normalization.hpp>
 #include <qorvi/ucd/transformers.hpp>
 
 namespace Qorvi_CLI {

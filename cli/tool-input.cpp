@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <qorvi/strings/implementation-utf8_encoding.hpp>
+#include <qorvi/strings/internal/utf8_encoding.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <qorvi/strings/strings.hpp>
+#include <qorvi/strings/virtual_string.hpp>
 #include <string>
 #include <unistd.h>
 

@@ -12,12 +12,12 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <qorvi/cursors/strings-cursors-iterators-characters.hpp>
-#include <qorvi/cursors/strings-cursors-iterators-grapheme_clusters.hpp>
-#include <qorvi/cursors/strings-cursors-iterators-lines.hpp>
-#include <qorvi/cursors/strings-cursors-iterators-words.hpp>
-#include <qorvi/qorvi.hpp>
-#include <qorvi/strings/strings.hpp>
+#include <qorvi/base.hpp>
+#include <qorvi/cursors/character_iterator.hpp>
+#include <qorvi/cursors/grapheme_cluster_iterator.hpp>
+#include <qorvi/cursors/line_iterator.hpp>
+#include <qorvi/cursors/word_iterator.hpp>
+#include <qorvi/strings/virtual_string.hpp>
 #include <qorvi/ucd/characters.hpp>
 #include <string>
 

@@ -10,11 +10,11 @@
 // marker invalid for good. The program edits a buffer step by step and prints the text and
 // both markers (character index, UTF-8 offset and character) after each step.
 #include <iostream>
-#include <qorvi/cursors/strings-cursors-iterators-characters.hpp>
-#include <qorvi/cursors/strings-cursors-markers.hpp>
-#include <qorvi/cursors/strings-cursors.hpp>
-#include <qorvi/qorvi.hpp>
-#include <qorvi/strings/strings.hpp>
+#include <qorvi/base.hpp>
+#include <qorvi/cursors/character_iterator.hpp>
+#include <qorvi/cursors/cursor_bases.hpp>
+#include <qorvi/cursors/markers.hpp>
+#include <qorvi/strings/virtual_string.hpp>
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <qorvi/converters/strings-converters-decoders.hpp>
-#include <qorvi/strings/strings.hpp>
-#include <qorvi/ucd/transformers-casing.hpp>
-#include <qorvi/ucd/transformers-normalization.hpp>
+#include <qorvi/converters/decoders.hpp>
+#include <qorvi/strings/virtual_string.hpp>
+#include <qorvi/ucd/case_mapping.hpp>
+#include <qorvi/ucd/normalization.hpp>
 #include <span>
 #include <string>
 

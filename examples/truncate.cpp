@@ -15,11 +15,11 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <qorvi/cursors/strings-cursors-iterators-grapheme_clusters.hpp>
-#include <qorvi/cursors/strings-cursors-iterators-lines.hpp>
-#include <qorvi/cursors/strings-utilities.hpp>
-#include <qorvi/qorvi.hpp>
-#include <qorvi/strings/strings.hpp>
+#include <qorvi/base.hpp>
+#include <qorvi/cursors/display_width.hpp>
+#include <qorvi/cursors/grapheme_cluster_iterator.hpp>
+#include <qorvi/cursors/line_iterator.hpp>
+#include <qorvi/strings/virtual_string.hpp>
 #include <string>
 #include <string_view>
 #include <system_error>

@@ -13,9 +13,9 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <qorvi/converters/strings-converters-decoders.hpp>
-#include <qorvi/strings/strings-conversions.hpp>
-#include <qorvi/strings/strings.hpp>
+#include <qorvi/converters/decoders.hpp>
+#include <qorvi/strings/conversions.hpp>
+#include <qorvi/strings/virtual_string.hpp>
 #include <span>
 #include <string>
 #include <string_view>

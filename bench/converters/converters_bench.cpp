@@ -15,10 +15,10 @@
 #include <cstdlib>
 #include <iconv.h>
 #include <map>
-#include <qorvi/converters/strings-converters-decoders-gb18030-indices.hpp>
-#include <qorvi/converters/strings-converters-decoders-index_jis0208.hpp>
-#include <qorvi/converters/strings-converters-decoders.hpp>
-#include <qorvi/strings/strings-conversions.hpp>
+#include <qorvi/converters/decoders.hpp>
+#include <qorvi/converters/internal/gb18030_index.hpp>
+#include <qorvi/converters/internal/jis0208_index.hpp>
+#include <qorvi/strings/conversions.hpp>
 #include <random>
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 // element) beside a plain hand-written UTF-8 decoding loop over the same bytes.
 #include <benchmark/benchmark.h>
 #include <cstdint>
-#include <qorvi/cursors/strings-cursors-iterators-characters.hpp>
-#include <qorvi/strings/strings-conversions.hpp>
+#include <qorvi/cursors/character_iterator.hpp>
+#include <qorvi/strings/conversions.hpp>
 #include <string>
 
 namespace {

@@ -3,8 +3,8 @@
 // the same string (which attaches nothing). Every attach and detach links or unlinks one node of
 // the string's referrer list under the string's list lock.
 #include <benchmark/benchmark.h>
-#include <qorvi/cursors/strings-cursors-iterators-characters.hpp>
-#include <qorvi/cursors/strings-cursors-markers.hpp>
+#include <qorvi/cursors/character_iterator.hpp>
+#include <qorvi/cursors/markers.hpp>
 
 namespace {
 

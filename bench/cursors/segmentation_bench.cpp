@@ -10,10 +10,10 @@
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <memory>
-#include <qorvi/cursors/strings-cursors-iterators-grapheme_clusters.hpp>
-#include <qorvi/cursors/strings-cursors-iterators-words.hpp>
-#include <qorvi/cursors/strings-utilities.hpp>
-#include <qorvi/strings/strings.hpp>
+#include <qorvi/cursors/display_width.hpp>
+#include <qorvi/cursors/grapheme_cluster_iterator.hpp>
+#include <qorvi/cursors/word_iterator.hpp>
+#include <qorvi/strings/virtual_string.hpp>
 #include <string>
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>

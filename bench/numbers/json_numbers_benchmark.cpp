@@ -4,7 +4,7 @@
 #include "json_number_inputs.hpp"
 
 #include <benchmark/benchmark.h>
-#include <qorvi/numbers/implementation-numbers.hpp>
+#include <qorvi/numbers/internal/json_number_recognizer.hpp>
 
 #ifdef QORVI_HAVE_FAST_FLOAT
 #include <fast_float/fast_float.h>

@@ -7,8 +7,8 @@
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <memory>
-#include <qorvi/strings/implementation-utf8_strings-mutable_operations.hpp>
-#include <qorvi/strings/implementation-utf8_strings.hpp>
+#include <qorvi/strings/internal/utf8_string_data.hpp>
+#include <qorvi/strings/internal/utf8_string_edits.hpp>
 #include <string>
 #include <vector>
 

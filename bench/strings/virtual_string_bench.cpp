@@ -1,7 +1,7 @@
 // Copying and hashing Virtual_String values, beside std::string and a plain FNV-1a loop.
 #include <benchmark/benchmark.h>
 #include <cstdint>
-#include <qorvi/strings/strings.hpp>
+#include <qorvi/strings/virtual_string.hpp>
 #include <string>
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <qorvi/strings/strings.hpp>
-#include <qorvi/ucd/transformers-casing.hpp>
-#include <qorvi/ucd/transformers-normalization.hpp>
+#include <qorvi/strings/virtual_string.hpp>
+#include <qorvi/ucd/case_mapping.hpp>
+#include <qorvi/ucd/normalization.hpp>
 #include <string>
 #include <vector>
 

@@ -1,5 +1,5 @@
 // Character_Iterator and the character iterator factories of Virtual_String.
-#include "cursors_test_support.hpp"
+#include "test_support.hpp"
 
 #include <memory>
 #include <string>

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <memory>
-#include <qorvi/cursors/strings-cursors-iterators-characters.hpp>
-#include <qorvi/cursors/strings-cursors-iterators-grapheme_clusters.hpp>
-#include <qorvi/cursors/strings-utilities.hpp>
-#include <qorvi/strings/strings-conversions.hpp>
-#include <qorvi/strings/strings.hpp>
+#include <qorvi/cursors/character_iterator.hpp>
+#include <qorvi/cursors/display_width.hpp>
+#include <qorvi/cursors/grapheme_cluster_iterator.hpp>
+#include <qorvi/strings/conversions.hpp>
+#include <qorvi/strings/virtual_string.hpp>
 #include <string>
 #include <vector>
 
@@ -72,7 +72,7 @@ std::vector<std::u32string> clusters_forward(const Virtual_String& s) {
     return result;
 }
 
-TEST(Grapheme_Cluster_Iterator_Conformance, Every_Line_Forward_And_Backward) {
+TEST(Grapheme_Cluster_Iterator_Conformance, EveryLineForwardAndBackward) {
     const auto cases = Segmentation_Test::read_break_cases("auxiliary/GraphemeBreakTest.txt");
     ASSERT_GT(cases.size(), 1000u);
     for (const auto& test : cases) {
@@ -104,7 +104,7 @@ TEST(Grapheme_Cluster_Iterator_Conformance, Every_Line_Forward_And_Backward) {
     }
 }
 
-TEST(Grapheme_Cluster_Iterator_Conformance, Every_Fully_Qualified_Emoji) {
+TEST(Grapheme_Cluster_Iterator_Conformance, EveryFullyQualifiedEmoji) {
     const auto cases = Segmentation_Test::read_fully_qualified_emoji();
     ASSERT_GT(cases.size(), 3700u);
     for (const auto& test : cases) {
@@ -120,7 +120,7 @@ TEST(Grapheme_Cluster_Iterator_Conformance, Every_Fully_Qualified_Emoji) {
     }
 }
 
-TEST(Grapheme_Cluster_Iterator, Clusters_Of_Typical_Texts) {
+TEST(Grapheme_Cluster_Iterator, ClustersOfTypicalTexts) {
     struct Case {
         std::u32string Text;
         std::vector<std::u32string> Clusters;
@@ -147,7 +147,7 @@ TEST(Grapheme_Cluster_Iterator, Clusters_Of_Typical_Texts) {
     }
 }
 
-TEST(Grapheme_Cluster_Iterator, Empty_And_Null_Strings) {
+TEST(Grapheme_Cluster_Iterator, EmptyAndNullStrings) {
     for (const Virtual_String& s : {Virtual_String(), Virtual_String("")}) {
         auto before = Before_First_Grapheme_Cluster(s);
         EXPECT_FALSE(before.Has_Element());
@@ -163,7 +163,7 @@ TEST(Grapheme_Cluster_Iterator, Empty_And_Null_Strings) {
     }
 }
 
-TEST(Grapheme_Cluster_Iterator, Positioning_On_First_And_Last_Only) {
+TEST(Grapheme_Cluster_Iterator, PositioningOnFirstAndLastOnly) {
     const Virtual_String s(U"e\u0301xa\u0308");
     auto first = At_First_Grapheme_Cluster(s);
     EXPECT_EQ(Conversions::To_Wide_Wide_String(first.Element()), U"e\u0301");
@@ -192,7 +192,7 @@ TEST(Grapheme_Cluster_Iterator, Positioning_On_First_And_Last_Only) {
     EXPECT_THROW(first.Set_At(character), Qorvi::Program_Error);
 }
 
-TEST(Grapheme_Cluster_Iterator, Failed_Positioning_Leaves_Nothing_Attached) {
+TEST(Grapheme_Cluster_Iterator, FailedPositioningLeavesNothingAttached) {
     Virtual_String s("abc");
     auto middle = s.At_First_Character();
     middle.Forward();
@@ -203,7 +203,7 @@ TEST(Grapheme_Cluster_Iterator, Failed_Positioning_Leaves_Nothing_Attached) {
     EXPECT_EQ(middle.First_Character_Index(), 2);
 }
 
-TEST(Grapheme_Cluster_Iterator, Every_Character_Of_Every_Plane) {
+TEST(Grapheme_Cluster_Iterator, EveryCharacterOfEveryPlane) {
     // Any valid text is walked without failure, forward and backward, into the same clusters.
     std::u32string text;
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
@@ -227,7 +227,7 @@ TEST(Grapheme_Cluster_Iterator, Every_Character_Of_Every_Plane) {
     EXPECT_EQ(std::vector<Qorvi::Character_Count>(backward.rbegin(), backward.rend()), firsts);
 }
 
-TEST(Grapheme_Cluster_Iterator, Foreign_And_Detached_Cursors_Give_Detached_Iterators) {
+TEST(Grapheme_Cluster_Iterator, ForeignAndDetachedCursorsGiveDetachedIterators) {
     const Virtual_String s("abc");
     const Virtual_String copy = s;
     auto foreign = copy.At_First_Character();
@@ -246,7 +246,7 @@ TEST(Grapheme_Cluster_Iterator, Foreign_And_Detached_Cursors_Give_Detached_Itera
     EXPECT_FALSE(attached.Forward());
 }
 
-TEST(Grapheme_Cluster_Iterator, Destroying_The_String_Detaches) {
+TEST(Grapheme_Cluster_Iterator, DestroyingTheStringDetaches) {
     auto s = std::make_unique<Virtual_String>("ab");
     auto it = At_First_Grapheme_Cluster(*s);
     s.reset();
@@ -256,7 +256,7 @@ TEST(Grapheme_Cluster_Iterator, Destroying_The_String_Detaches) {
     EXPECT_FALSE(it.Forward());
 }
 
-TEST(Grapheme_Cluster_Iterator, Follows_Edits_Of_The_String) {
+TEST(Grapheme_Cluster_Iterator, FollowsEditsOfTheString) {
     Virtual_String s(U"ab\u00E9\u0301c");
     auto it = At_First_Grapheme_Cluster(s);
     ASSERT_TRUE(it.Forward());
@@ -283,7 +283,7 @@ TEST(Grapheme_Cluster_Iterator, Follows_Edits_Of_The_String) {
     EXPECT_FALSE(it.Forward());
 }
 
-TEST(Grapheme_Cluster_Iterator, Display_Width_And_Is_Emoji_Of_The_Current_Cluster) {
+TEST(Grapheme_Cluster_Iterator, DisplayWidthAndIsEmojiOfTheCurrentCluster) {
     struct Case {
         std::u32string Text;
         std::int32_t Width;
@@ -322,7 +322,7 @@ TEST(Grapheme_Cluster_Iterator, Display_Width_And_Is_Emoji_Of_The_Current_Cluste
     EXPECT_FALSE(before.Is_Emoji());
 }
 
-TEST(Display_Width, Sums_The_Clusters) {
+TEST(Display_Width, SumsTheClusters) {
     EXPECT_EQ(Utilities::Display_Width(Virtual_String(U"a\u4E00")), 3);
     EXPECT_EQ(Utilities::Display_Width(Virtual_String(U"e\u0301\U0001F469\u200D\U0001F4BB"
                                                       U"\u263A\uFF21\r\n")),
@@ -335,7 +335,7 @@ TEST(Display_Width, Sums_The_Clusters) {
     EXPECT_EQ(Utilities::Display_Width(Virtual_String(long_text)), 5000);
 }
 
-TEST(Display_Width, Equals_The_Sum_Over_The_Iterator_Clusters) {
+TEST(Display_Width, EqualsTheSumOverTheIteratorClusters) {
     // The whole-string width takes shortcuts for one-character clusters; the iterator's width
     // goes through every step (wide characters, emoji sequence, presentation). Over every test
     // sequence of the break and emoji files, and every character up to U+FFFF, the two agree.

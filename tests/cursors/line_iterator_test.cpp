@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <memory>
-#include <qorvi/cursors/strings-cursors-iterators-characters.hpp>
-#include <qorvi/cursors/strings-cursors-iterators-lines.hpp>
-#include <qorvi/strings/strings-conversions.hpp>
-#include <qorvi/strings/strings.hpp>
+#include <qorvi/cursors/character_iterator.hpp>
+#include <qorvi/cursors/line_iterator.hpp>
+#include <qorvi/strings/conversions.hpp>
+#include <qorvi/strings/virtual_string.hpp>
 #include <string>
 #include <vector>
 
@@ -61,7 +61,7 @@ std::vector<Line> lines_backward(const Virtual_String& s, Line_Terminator_Set se
     return lines;
 }
 
-TEST(Line_Iterator, Lines_Forward_And_Backward) {
+TEST(Line_Iterator, LinesForwardAndBackward) {
     const Line_Terminator_Set cr_lf{Line_Terminator::CR, Line_Terminator::LF};
     const Line_Terminator_Set crlf_only{Line_Terminator::CRLF};
     struct Case {
@@ -102,7 +102,7 @@ TEST(Line_Iterator, Lines_Forward_And_Backward) {
     }
 }
 
-TEST(Line_Iterator, Moves_Report_Whether_A_Line_Was_Reached) {
+TEST(Line_Iterator, MovesReportWhetherALineWasReached) {
     const Virtual_String s("a\nb\n");
     auto it = At_First_Line(s);
     EXPECT_TRUE(it.Forward());
@@ -119,7 +119,7 @@ TEST(Line_Iterator, Moves_Report_Whether_A_Line_Was_Reached) {
     EXPECT_EQ(text(it.Element()), "a");
 }
 
-TEST(Line_Iterator, Empty_Line_Has_An_Element) {
+TEST(Line_Iterator, EmptyLineHasAnElement) {
     const Virtual_String s("\n\nx");
     auto it = At_First_Line(s);
     EXPECT_TRUE(it.Has_Element());
@@ -127,7 +127,7 @@ TEST(Line_Iterator, Empty_Line_Has_An_Element) {
     EXPECT_TRUE(it.Element().Is_Null());
 }
 
-TEST(Line_Iterator, At_Line_Holds_The_Line_Of_The_Cursor) {
+TEST(Line_Iterator, AtLineHoldsTheLineOfTheCursor) {
     const Virtual_String s("ab\ncd");
     auto cursor = s.At_First_Character();
     cursor.Forward();
@@ -150,7 +150,7 @@ TEST(Line_Iterator, At_Line_Holds_The_Line_Of_The_Cursor) {
     EXPECT_THROW(foreign.Forward(), Qorvi::Constraint_Error);
 }
 
-TEST(Line_Iterator, Last_Line_And_Empty_String) {
+TEST(Line_Iterator, LastLineAndEmptyString) {
     EXPECT_EQ(text(At_Last_Line(Virtual_String("a\nbc\n")).Element()), "bc");
     const Virtual_String empty("");
     auto it = At_Last_Line(empty);
@@ -161,7 +161,7 @@ TEST(Line_Iterator, Last_Line_And_Empty_String) {
     EXPECT_FALSE(first.Forward());
 }
 
-TEST(Line_Iterator, Terminator_Markers_And_Offsets) {
+TEST(Line_Iterator, TerminatorMarkersAndOffsets) {
     const Virtual_String s("\xC3\xA9\r\nb");
     auto it = At_First_Line(s);
     EXPECT_EQ(it.Terminator_First_Marker().First_Character_Index(), 2);
@@ -181,7 +181,7 @@ TEST(Line_Iterator, Terminator_Markers_And_Offsets) {
     EXPECT_EQ(kept.Terminator_Last_Marker().First_Character_Index(), 4);
 }
 
-TEST(Line_Iterator, Detached_Iterators) {
+TEST(Line_Iterator, DetachedIterators) {
     auto s = std::make_unique<Virtual_String>("a\nb");
     auto it = At_First_Line(*s);
     s.reset();
@@ -198,7 +198,7 @@ TEST(Line_Iterator, Detached_Iterators) {
     EXPECT_THROW((void)it.Terminator_First_UTF8_Offset(), Qorvi::Constraint_Error);
 }
 
-TEST(Line_Iterator, Follows_Edits_Of_The_String) {
+TEST(Line_Iterator, FollowsEditsOfTheString) {
     Virtual_String s("ab\ncd\nef");
     auto it = At_First_Line(s);
     ASSERT_TRUE(it.Forward());

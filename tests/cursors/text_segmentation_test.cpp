@@ -4,7 +4,7 @@
 #include "segmentation_test_files.hpp"
 
 #include <gtest/gtest.h>
-#include <qorvi/cursors/implementation-text_segmentation.hpp>
+#include <qorvi/cursors/internal/text_segmentation.hpp>
 #include <string>
 #include <vector>
 
@@ -52,7 +52,7 @@ std::vector<std::size_t> forward_segments(const std::u32string& source, Next nex
     return lengths;
 }
 
-TEST(Grapheme_Break_Conformance, Every_Line_Forward_And_Backward) {
+TEST(Grapheme_Break_Conformance, EveryLineForwardAndBackward) {
     const auto cases = Segmentation_Test::read_break_cases("auxiliary/GraphemeBreakTest.txt");
     ASSERT_GT(cases.size(), 1000u);
     for (const auto& test : cases) {
@@ -79,7 +79,7 @@ TEST(Grapheme_Break_Conformance, Every_Line_Forward_And_Backward) {
     }
 }
 
-TEST(Word_Break_Conformance, Every_Line_Forward) {
+TEST(Word_Break_Conformance, EveryLineForward) {
     const auto cases = Segmentation_Test::read_break_cases("auxiliary/WordBreakTest.txt");
     ASSERT_GT(cases.size(), 1800u);
     for (const auto& test : cases) {
@@ -93,7 +93,7 @@ TEST(Word_Break_Conformance, Every_Line_Forward) {
     }
 }
 
-TEST(Emoji_Conformance, Every_Fully_Qualified_Sequence_Is_One_Wide_Emoji_Cluster) {
+TEST(Emoji_Conformance, EveryFullyQualifiedSequenceIsOneWideEmojiCluster) {
     const auto cases = Segmentation_Test::read_fully_qualified_emoji();
     ASSERT_GT(cases.size(), 3700u);
     for (const auto& test : cases) {
@@ -113,7 +113,7 @@ struct Emoji_Case {
     std::int32_t Width;
 };
 
-TEST(Emoji_Sequences, Recognised_Within_One_Cluster) {
+TEST(Emoji_Sequences, RecognisedWithinOneCluster) {
     const Emoji_Case cases[] = {
         {U"a", false, 1},
         {U"\u4E00", false, 2},
@@ -148,7 +148,7 @@ TEST(Emoji_Sequences, Recognised_Within_One_Cluster) {
     }
 }
 
-TEST(Emoji_Sequences, Tag_Sequence_Followed_By_Other_Characters_Stays_One_Cluster) {
+TEST(Emoji_Sequences, TagSequenceFollowedByOtherCharactersStaysOneCluster) {
     // The mend above matters only if such text forms one cluster: combining marks and
     // variation selectors extend any cluster.
     const std::string bytes = utf8(U"\U0001F3F4\U000E0067\U000E007F\u0301");
@@ -156,7 +156,7 @@ TEST(Emoji_Sequences, Tag_Sequence_Followed_By_Other_Characters_Stays_One_Cluste
     EXPECT_EQ(extent.Characters, 3);
 }
 
-TEST(Broken_Text, Reads_Stay_Inside_The_Text) {
+TEST(Broken_Text, ReadsStayInsideTheText) {
     // A lead unit whose character the text cut off, a continuation unit as a lead, and an
     // offset past the end: each raises instead of reading on.
     const std::string cut = "a\xE4\xB8";

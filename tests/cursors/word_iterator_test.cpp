@@ -3,10 +3,10 @@
 #include "segmentation_test_files.hpp"
 
 #include <gtest/gtest.h>
-#include <qorvi/cursors/strings-cursors-iterators-characters.hpp>
-#include <qorvi/cursors/strings-cursors-iterators-words.hpp>
-#include <qorvi/strings/strings-conversions.hpp>
-#include <qorvi/strings/strings.hpp>
+#include <qorvi/cursors/character_iterator.hpp>
+#include <qorvi/cursors/word_iterator.hpp>
+#include <qorvi/strings/conversions.hpp>
+#include <qorvi/strings/virtual_string.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +17,7 @@ using Qorvi::Strings::Virtual_String;
 using Qorvi::Strings::Cursors::Iterators::Words::Element_Kind;
 using namespace Qorvi::Strings;
 
-TEST(Word_Iterator_Conformance, Every_Line_Forward) {
+TEST(Word_Iterator_Conformance, EveryLineForward) {
     const auto cases = Segmentation_Test::read_break_cases("auxiliary/WordBreakTest.txt");
     ASSERT_GT(cases.size(), 1800u);
     for (const auto& test : cases) {
@@ -54,7 +54,7 @@ Segments segments_of(const Virtual_String& s) {
     return result;
 }
 
-TEST(Word_Iterator, Segments_And_Their_Kinds) {
+TEST(Word_Iterator, SegmentsAndTheirKinds) {
     constexpr auto T = Element_Kind::TEXT;
     constexpr auto W = Element_Kind::WHITESPACE;
     constexpr auto L = Element_Kind::LINE_BREAK;
@@ -83,7 +83,7 @@ TEST(Word_Iterator, Segments_And_Their_Kinds) {
     }
 }
 
-TEST(Word_Iterator, Empty_String) {
+TEST(Word_Iterator, EmptyString) {
     const Virtual_String s("");
     auto it = At_First_Word(s);
     EXPECT_FALSE(it.Has_Element());
@@ -93,7 +93,7 @@ TEST(Word_Iterator, Empty_String) {
     EXPECT_FALSE(last.Has_Element());
 }
 
-TEST(Word_Iterator, Positioning_And_Unsupported_Operations) {
+TEST(Word_Iterator, PositioningAndUnsupportedOperations) {
     const Virtual_String two("ab cd");
     EXPECT_THROW(At_Last_Word(two), Qorvi::Program_Error);
     auto it = At_First_Word(two);
@@ -114,7 +114,7 @@ TEST(Word_Iterator, Positioning_And_Unsupported_Operations) {
     EXPECT_FALSE(last.Forward());
 }
 
-TEST(Word_Iterator, Every_Character_Of_Every_Plane) {
+TEST(Word_Iterator, EveryCharacterOfEveryPlane) {
     std::u32string text;
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
         if (c < 0xD800 || c > 0xDFFF) {
@@ -130,7 +130,7 @@ TEST(Word_Iterator, Every_Character_Of_Every_Plane) {
     EXPECT_EQ(covered, s.Character_Length());
 }
 
-TEST(Word_Iterator, Failed_Positioning_Leaves_Nothing_Attached) {
+TEST(Word_Iterator, FailedPositioningLeavesNothingAttached) {
     Virtual_String s("ab cd");
     EXPECT_THROW(At_Last_Word(s), Qorvi::Program_Error);
     auto second = s.At_First_Character();
@@ -140,7 +140,7 @@ TEST(Word_Iterator, Failed_Positioning_Leaves_Nothing_Attached) {
     EXPECT_EQ(second.First_Character_Index(), 3);
 }
 
-TEST(Word_Iterator, Detached_Iterators_Raise) {
+TEST(Word_Iterator, DetachedIteratorsRaise) {
     const Virtual_String s("ab");
     const Virtual_String copy = s;
     auto foreign = copy.At_First_Character();
@@ -152,7 +152,7 @@ TEST(Word_Iterator, Detached_Iterators_Raise) {
     EXPECT_THROW((void)it.On_Whitespace(), Qorvi::Constraint_Error);
 }
 
-TEST(Word_Iterator, Follows_Edits_Of_The_String) {
+TEST(Word_Iterator, FollowsEditsOfTheString) {
     Virtual_String s("one two");
     auto it = At_First_Word(s);
     ASSERT_TRUE(it.Forward());

@@ -1,11 +1,11 @@
 // Message templates: the placeholder syntax, the matching of placeholders to formatters and
 // errors passing through.
 #include <gtest/gtest.h>
-#include <qorvi/formatters/strings-formatters-booleans.hpp>
-#include <qorvi/formatters/strings-formatters-integers.hpp>
-#include <qorvi/formatters/strings-formatters-strings.hpp>
-#include <qorvi/formatters/strings-templates.hpp>
-#include <qorvi/strings/strings-conversions.hpp>
+#include <qorvi/formatters/boolean_formatter.hpp>
+#include <qorvi/formatters/integer_formatter.hpp>
+#include <qorvi/formatters/string_formatter.hpp>
+#include <qorvi/formatters/templates.hpp>
+#include <qorvi/strings/conversions.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,7 +45,7 @@ public:
     Virtual_String Name() const override { return Virtual_String(); }
 };
 
-TEST(Templates, Placeholders_Filled_In_Order) {
+TEST(Templates, PlaceholdersFilledInOrder) {
     EXPECT_EQ(utf8(To_Virtual_String_Template(U"Hello, {}!").Format(Strings::Image("world"))),
               "Hello, world!");
     // Names play no part; the format text goes to the formatter.
@@ -104,7 +104,7 @@ TEST(Templates, Syntax) {
     }
 }
 
-TEST(Templates, Nine_Formatters_And_More_Placeholders) {
+TEST(Templates, NineFormattersAndMorePlaceholders) {
     std::vector<std::string> log;
     const Recorder f1("1", log), f2("2", log), f3("3", log), f4("4", log), f5("5", log),
         f6("6", log), f7("7", log), f8("8", log), f9("9", log);
@@ -131,7 +131,7 @@ TEST(Templates, Nine_Formatters_And_More_Placeholders) {
     EXPECT_EQ(log, std::vector<std::string>{"1()"});
 }
 
-TEST(Templates, Formatter_Errors_Pass_Through) {
+TEST(Templates, FormatterErrorsPassThrough) {
     const Thrower thrower;
     std::vector<std::string> log;
     const Recorder after("A", log);
@@ -152,7 +152,7 @@ TEST(Templates, Formatter_Errors_Pass_Through) {
     }
 }
 
-TEST(Templates, Values_And_Conversion) {
+TEST(Templates, ValuesAndConversion) {
     const Virtual_String_Template a = To_Virtual_String_Template(U"{} and {}");
     Virtual_String_Template b = a;
     EXPECT_EQ(a, b);

@@ -1,8 +1,8 @@
 // The formatter interface record and the Boolean and string formatters.
 #include <gtest/gtest.h>
-#include <qorvi/formatters/strings-formatters-booleans.hpp>
-#include <qorvi/formatters/strings-formatters-strings.hpp>
-#include <qorvi/strings/strings-conversions.hpp>
+#include <qorvi/formatters/boolean_formatter.hpp>
+#include <qorvi/formatters/string_formatter.hpp>
+#include <qorvi/strings/conversions.hpp>
 #include <string>
 
 namespace {
@@ -16,7 +16,7 @@ Format_Information with_format(const char* Text) {
     return information;
 }
 
-TEST(Format_Information, Defaults_Images_And_Equality) {
+TEST(Format_Information, DefaultsImagesAndEquality) {
     const Format_Information defaults;
     EXPECT_EQ(defaults.Width, 0);
     EXPECT_EQ(defaults.Alignment, Field_Alignment::DEFAULT);
@@ -41,7 +41,7 @@ TEST(Format_Information, Defaults_Images_And_Equality) {
     EXPECT_FALSE(aligned == with_format("05"));
 }
 
-TEST(Boolean_Formatters, Image_Whatever_The_Format) {
+TEST(Boolean_Formatters, ImageWhateverTheFormat) {
     for (const char* text : {"", "05", "+#16_3,", "TRUE"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(Booleans::Image(true).Format(with_format(text)), Virtual_String("TRUE"));
@@ -53,7 +53,7 @@ TEST(Boolean_Formatters, Image_Whatever_The_Format) {
     EXPECT_EQ(Booleans::Image(true).Format(odd), Virtual_String("TRUE"));
 }
 
-TEST(Boolean_Formatters, Name_And_Equality) {
+TEST(Boolean_Formatters, NameAndEquality) {
     EXPECT_TRUE(Booleans::Image(true).Name().Is_Empty());
     EXPECT_EQ(Booleans::Image(Virtual_String("ok"), true).Name(), Virtual_String("ok"));
     EXPECT_EQ(Booleans::Image(Virtual_String("ok"), true), Booleans::Image("ok", true));
@@ -64,7 +64,7 @@ TEST(Boolean_Formatters, Name_And_Equality) {
     EXPECT_EQ(copy, Booleans::Image(false));
 }
 
-TEST(String_Formatters, Value_Unchanged) {
+TEST(String_Formatters, ValueUnchanged) {
     const Virtual_String long_text(u8"Grüße aus Köln — a text longer than the in-place room");
     const Strings::Formatter formatter = Strings::Image(long_text);
     const Virtual_String result = formatter.Format(with_format("05#16"));
@@ -75,7 +75,7 @@ TEST(String_Formatters, Value_Unchanged) {
               Virtual_String("{}"));
 }
 
-TEST(String_Formatters, Name_And_Equality) {
+TEST(String_Formatters, NameAndEquality) {
     EXPECT_TRUE(Strings::Image("v").Name().Is_Empty());
     EXPECT_EQ(Strings::Image("who", "v").Name(), Virtual_String("who"));
     EXPECT_EQ(Strings::Image("who", "v"),

@@ -1,6 +1,6 @@
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <qorvi/numbers/implementation-big_integers.hpp>
+#include <qorvi/numbers/internal/big_integers.hpp>
 #include <vector>
 
 namespace {

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
-#include <qorvi/numbers/implementation-big_integers.hpp>
-#include <qorvi/numbers/implementation-numbers-clinger.hpp>
-#include <qorvi/numbers/implementation-numbers-eisel_lemire.hpp>
-#include <qorvi/numbers/implementation-numbers.hpp>
+#include <qorvi/numbers/internal/big_integers.hpp>
+#include <qorvi/numbers/internal/clinger.hpp>
+#include <qorvi/numbers/internal/eisel_lemire.hpp>
+#include <qorvi/numbers/internal/json_number_recognizer.hpp>
 
 namespace {
 

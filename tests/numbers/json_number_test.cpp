@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
-#include <qorvi/numbers/implementation-numbers.hpp>
+#include <qorvi/numbers/internal/json_number_recognizer.hpp>
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <bit>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <qorvi/numbers/implementation-big_integers.hpp>
-#include <qorvi/numbers/implementation-packed_decimals.hpp>
+#include <qorvi/numbers/internal/big_integers.hpp>
+#include <qorvi/numbers/internal/packed_decimals.hpp>
 #include <string>
 #include <vector>
 

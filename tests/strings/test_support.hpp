@@ -3,7 +3,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
-#include <qorvi/strings/implementation-utf8_strings.hpp>
+#include <qorvi/strings/internal/utf8_string_data.hpp>
 #include <string>
 #include <string_view>
 

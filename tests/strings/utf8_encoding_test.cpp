@@ -1,7 +1,7 @@
 #include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <qorvi/strings/implementation-utf8_encoding.hpp>
+#include <qorvi/strings/internal/utf8_encoding.hpp>
 #include <string>
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include <climits>
 #include <cstddef>
-#include <qorvi/strings/implementation-utf8_strings-mutable_operations.hpp>
+#include <qorvi/strings/internal/utf8_string_edits.hpp>
 #include <string>
 #include <vector>
 

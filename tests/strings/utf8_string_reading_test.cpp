@@ -1,6 +1,6 @@
 #include "test_support.hpp"
 
-#include <qorvi/strings/implementation-utf8_strings-mutable_operations.hpp>
+#include <qorvi/strings/internal/utf8_string_edits.hpp>
 #include <string>
 #include <vector>
 

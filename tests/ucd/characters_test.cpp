@@ -5,11 +5,11 @@
 
 #include <cctype>
 #include <gtest/gtest.h>
-#include <qorvi/ucd/characters-latin.hpp>
-#include <qorvi/ucd/characters-punctuations.hpp>
-#include <qorvi/ucd/characters-replacement.hpp>
 #include <qorvi/ucd/characters.hpp>
-#include <qorvi/ucd/unicode.hpp>
+#include <qorvi/ucd/latin_characters.hpp>
+#include <qorvi/ucd/punctuation_characters.hpp>
+#include <qorvi/ucd/replacement_character.hpp>
+#include <qorvi/ucd/scalar_values.hpp>
 #include <string>
 #include <vector>
 

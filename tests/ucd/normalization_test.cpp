@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
-#include <qorvi/strings/implementation-utf8_strings.hpp>
-#include <qorvi/ucd/implementation-ucd_normalization_common.hpp>
-#include <qorvi/ucd/implementation-ucd_normalization_utf8.hpp>
-#include <qorvi/ucd/implementation-utf8_normalization.hpp>
+#include <qorvi/strings/internal/utf8_string_data.hpp>
+#include <qorvi/ucd/internal/normalization_common_tables.hpp>
+#include <qorvi/ucd/internal/normalization_tables.hpp>
+#include <qorvi/ucd/internal/utf8_normalization.hpp>
 #include <set>
 #include <sstream>
 #include <string>

@@ -2,10 +2,10 @@
 // Transform and Starts_With on strings, the images, and that nothing is leaked.
 
 #include <gtest/gtest.h>
-#include <qorvi/strings/strings.hpp>
-#include <qorvi/ucd/transformers-caseless.hpp>
-#include <qorvi/ucd/transformers-casing.hpp>
-#include <qorvi/ucd/transformers-normalization.hpp>
+#include <qorvi/strings/virtual_string.hpp>
+#include <qorvi/ucd/case_mapping.hpp>
+#include <qorvi/ucd/caseless.hpp>
+#include <qorvi/ucd/normalization.hpp>
 #include <qorvi/ucd/transformers.hpp>
 #include <sstream>
 #include <string>

@@ -129,13 +129,12 @@ void Generate_JIS0208(const std::string& in, const std::string& out) {
         Expect(table[pointer] == 0, "index jis0208: the user-defined area must be empty");
     }
     std::ostringstream text;
-    text << Banner
-         << "#include <qorvi/converters/strings-converters-decoders-index_jis0208.hpp>\n\n"
+    text << Banner << "#include <qorvi/converters/internal/jis0208_index.hpp>\n\n"
          << "namespace Qorvi::Strings::Converters::Decoders::Index_JIS0208 {\n\n"
          << "const std::uint32_t Table[Table_Size] = {\n";
     Write_Values(text, table, 4, 8);
     text << "};\n\n} // namespace Qorvi::Strings::Converters::Decoders::Index_JIS0208\n";
-    Write_File(out + "/index_jis0208.cpp", text.str());
+    Write_File(out + "/jis0208_index.cpp", text.str());
 }
 
 void Generate_JIS0212(const std::string& in, const std::string& out) {
@@ -145,13 +144,12 @@ void Generate_JIS0212(const std::string& in, const std::string& out) {
     Expect(table.front() != 0 && table.back() != 0,
            "index jis0212: the table must start at pointer 108 and end at 7210");
     std::ostringstream text;
-    text << Banner
-         << "#include <qorvi/converters/strings-converters-decoders-eucjp-jis0212.hpp>\n\n"
+    text << Banner << "#include <qorvi/converters/internal/jis0212_index.hpp>\n\n"
          << "namespace Qorvi::Strings::Converters::Decoders::EUCJP::JIS0212 {\n\n"
          << "const std::uint32_t Table[Table_Size] = {\n";
     Write_Values(text, table, 4, 8);
     text << "};\n\n} // namespace Qorvi::Strings::Converters::Decoders::EUCJP::JIS0212\n";
-    Write_File(out + "/eucjp-jis0212.cpp", text.str());
+    Write_File(out + "/jis0212_index.cpp", text.str());
 }
 
 void Generate_GB18030(const std::string& in, const std::string& out) {
@@ -162,13 +160,12 @@ void Generate_GB18030(const std::string& in, const std::string& out) {
         Expect(code != 0 && code <= 0xFFFF, "index gb18030: every entry must be a BMP code point");
     }
     std::ostringstream text;
-    text << Banner
-         << "#include <qorvi/converters/strings-converters-decoders-gb18030-indices.hpp>\n\n"
+    text << Banner << "#include <qorvi/converters/internal/gb18030_index.hpp>\n\n"
          << "namespace Qorvi::Strings::Converters::Decoders::GB18030::Indices {\n\n"
          << "const std::uint16_t Table[Table_Size] = {\n";
     Write_Values(text, table, 4, 8);
     text << "};\n\n} // namespace Qorvi::Strings::Converters::Decoders::GB18030::Indices\n";
-    Write_File(out + "/gb18030-indices.cpp", text.str());
+    Write_File(out + "/gb18030_index.cpp", text.str());
 
     const Index ranges = Read_Index(in, "gb18030-ranges");
     Expect(ranges.size() == 207, "index gb18030-ranges: expected 207 records");
@@ -177,15 +174,14 @@ void Generate_GB18030(const std::string& in, const std::string& out) {
     Expect(ranges.rbegin()->first == 189000 && ranges.rbegin()->second == 0x10000,
            "index gb18030-ranges: the last record must be pointer 189000, U+10000");
     std::ostringstream records;
-    records << Banner
-            << "#include <qorvi/converters/strings-converters-decoders-gb18030-ranges.hpp>\n\n"
+    records << Banner << "#include <qorvi/converters/internal/gb18030_ranges.hpp>\n\n"
             << "namespace Qorvi::Strings::Converters::Decoders::GB18030::Ranges {\n\n"
             << "const Table_Record Table[Table_Size] = {\n";
     for (const auto& [pointer, code] : ranges) { // a map walks in ascending pointer order
         records << "    {" << pointer << ", " << Hex(code, 4) << "},\n";
     }
     records << "};\n\n} // namespace Qorvi::Strings::Converters::Decoders::GB18030::Ranges\n";
-    Write_File(out + "/gb18030-ranges.cpp", records.str());
+    Write_File(out + "/gb18030_ranges.cpp", records.str());
 }
 
 // One single-byte table: the code points of the bytes 0x80 .. 0xFF (0 for an unassigned byte)
@@ -229,8 +225,7 @@ void Write_Single_Byte(std::ostream& text, const std::string& in, const std::str
 
 void Generate_Single_Byte(const std::string& in, const std::string& out) {
     std::ostringstream text;
-    text << Banner
-         << "#include <qorvi/converters/strings-converters-decoders-single_byte_tables.hpp>\n\n"
+    text << Banner << "#include <qorvi/converters/internal/single_byte_tables.hpp>\n\n"
          << "namespace Qorvi::Strings::Converters::Decoders::Single_Byte_Tables {\n\n";
     Write_Single_Byte(text, in, "iso-8859-2", "ISO_8859_2", 128);
     Write_Single_Byte(text, in, "iso-8859-5", "ISO_8859_5", 128);

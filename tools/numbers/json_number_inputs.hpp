@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <qorvi/numbers/implementation-numbers.hpp>
+#include <qorvi/numbers/internal/json_number_recognizer.hpp>
 #include <random>
 #include <string>
 #include <string_view>

@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
-#include <qorvi/ucd/implementation-ucd_casing_utf8.hpp>
+#include <qorvi/ucd/internal/case_tables.hpp>
 #include <string>
 #include <vector>
 
@@ -283,7 +283,7 @@ void generate(const std::filesystem::path& ucd, const std::filesystem::path& out
 
     Source_Writer source("qorvi-ucd-casing-generator",
                          "Case mappings of the Unicode Character Database 15.1.0.");
-    source.line("#include <qorvi/ucd/implementation-ucd_casing_utf8.hpp>");
+    source.line("#include <qorvi/ucd/internal/case_tables.hpp>");
     source.line();
     source.line("namespace Qorvi::Implementation::UCD_Casing_UTF8 {");
     source.line();

@@ -12,7 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
-#include <qorvi/ucd/implementation-ucd_core.hpp>
+#include <qorvi/ucd/internal/core_properties.hpp>
 #include <string>
 #include <vector>
 
@@ -207,7 +207,7 @@ void generate(const std::filesystem::path& ucd, const std::filesystem::path& out
 
     Source_Writer source("qorvi-ucd-core-generator",
                          "Core character properties of the Unicode Character Database 15.1.0.");
-    source.line("#include <qorvi/ucd/implementation-ucd_core.hpp>");
+    source.line("#include <qorvi/ucd/internal/core_properties.hpp>");
     source.line();
     source.line("namespace Qorvi::Implementation::UCD_Core {");
     source.line();

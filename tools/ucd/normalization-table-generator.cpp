@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
-#include <qorvi/ucd/implementation-ucd_normalization_utf8.hpp>
+#include <qorvi/ucd/internal/normalization_tables.hpp>
 #include <string>
 #include <vector>
 
@@ -363,8 +363,8 @@ void generate(const std::filesystem::path& ucd, const std::filesystem::path& out
 
     Source_Writer source("qorvi-ucd-normalization-generator",
                          "Normalization data of the Unicode Character Database 15.1.0.");
-    source.line("#include <qorvi/ucd/implementation-ucd_normalization_common.hpp>");
-    source.line("#include <qorvi/ucd/implementation-ucd_normalization_utf8.hpp>");
+    source.line("#include <qorvi/ucd/internal/normalization_common_tables.hpp>");
+    source.line("#include <qorvi/ucd/internal/normalization_tables.hpp>");
     source.line();
     source.line("namespace Qorvi::Implementation::UCD_Normalization_UTF8 {");
     source.line();

@@ -1,0 +1,47 @@
+// Every public header of libqorvi-text, for programs that want the whole library at once.
+// (libqorvi-rtaux has its own header, <qorvi/rtaux/qorvi_aux.hpp>.)
+#pragma once
+
+#include <qorvi/base.hpp>
+#include <qorvi/converters/converter_flags.hpp>
+#include <qorvi/converters/decoders.hpp>
+#include <qorvi/converters/encoders.hpp>
+#include <qorvi/converters/euc_jp_decoder.hpp>
+#include <qorvi/converters/gb18030_decoder.hpp>
+#include <qorvi/converters/shift_jis_decoder.hpp>
+#include <qorvi/converters/single_byte_decoders.hpp>
+#include <qorvi/converters/utf8_decoder.hpp>
+#include <qorvi/converters/utf8_encoder.hpp>
+#include <qorvi/cursors/character_iterator.hpp>
+#include <qorvi/cursors/cursor_bases.hpp>
+#include <qorvi/cursors/display_width.hpp>
+#include <qorvi/cursors/grapheme_cluster_iterator.hpp>
+#include <qorvi/cursors/iterators.hpp>
+#include <qorvi/cursors/line_iterator.hpp>
+#include <qorvi/cursors/markers.hpp>
+#include <qorvi/cursors/word_iterator.hpp>
+#include <qorvi/formatters/boolean_formatter.hpp>
+#include <qorvi/formatters/formatter.hpp>
+#include <qorvi/formatters/generic_integer_formatter.hpp>
+#include <qorvi/formatters/integer_formatter.hpp>
+#include <qorvi/formatters/string_formatter.hpp>
+#include <qorvi/formatters/templates.hpp>
+#include <qorvi/numbers/internal/json_number_recognizer.hpp>
+#include <qorvi/strings/abstract_cursor.hpp>
+#include <qorvi/strings/conversions.hpp>
+#include <qorvi/strings/line_terminators.hpp>
+#include <qorvi/strings/memory_utf8_input_stream.hpp>
+#include <qorvi/strings/memory_utf8_output_stream.hpp>
+#include <qorvi/strings/stream_element_vector.hpp>
+#include <qorvi/strings/string_vector.hpp>
+#include <qorvi/strings/text_streams.hpp>
+#include <qorvi/strings/virtual_string.hpp>
+#include <qorvi/ucd/case_mapping.hpp>
+#include <qorvi/ucd/caseless.hpp>
+#include <qorvi/ucd/characters.hpp>
+#include <qorvi/ucd/latin_characters.hpp>
+#include <qorvi/ucd/normalization.hpp>
+#include <qorvi/ucd/punctuation_characters.hpp>
+#include <qorvi/ucd/replacement_character.hpp>
+#include <qorvi/ucd/scalar_values.hpp>
+#include <qorvi/ucd/transformers.hpp>

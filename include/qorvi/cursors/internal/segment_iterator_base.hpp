@@ -1,0 +1,253 @@
+// Internal: not part of the stable interface; it may change in any release.
+// Not part of the stable interface: the library's own segment iterators derive from it.
+//
+// Segment_Iterator<Derived> is the base of the iterators that walk a string by segments found
+// with the rules of Implementation::Text_Segmentation (grapheme clusters, words). It holds what
+// they do alike: attaching to the string, the places the factories and the Set_ operations put
+// the iterator at, the step forward with the character after the segment kept for the next
+// step, and how the ends follow an edit. The derived iterator (the template argument, which
+// befriends its base) supplies how its segments are found:
+//
+//   Text_Segmentation::Extent segment_from(const Text_Segmentation::Text& In,
+//                                          Text_Segmentation::Character& Ahead);
+//       The segment that starts with the character Ahead (read, Size above 0): how far its last
+//       character lies from Ahead; Ahead := the character after the segment (Size 0 at the end
+//       of the text). Every step forward calls it, so it should be inline.
+//   void position_inside(const Cursor& P);
+//       Places the iterator on the segment of the character at P, for 1 < P.Index <= Length
+//       (the base places it itself before the first, on the first and after the last segment).
+//       Raises Program_Error for a character it can not be placed at.
+//   void forget_segment() noexcept;   (optional: the base's does nothing)
+//       Called when a step or a placing starts: drops what the derived iterator knows of the
+//       current segment.
+//
+// and its own Forward (its rule for a detached iterator, then step_forward) and Backward.
+//
+// An edit moves the ends along like character cursors (text inserted at or before an end
+// shifts it forward, removed text before it shifts it back); removing the character at either
+// end leaves the iterator invalid and detached. The segment is not re-read.
+#pragma once
+
+#include <cstdint>
+#include <qorvi/cursors/internal/iterator_support.hpp>
+#include <qorvi/cursors/internal/text_segmentation.hpp>
+#include <qorvi/cursors/iterators.hpp>
+#include <qorvi/strings/internal/utf8_string_data.hpp>
+
+namespace Qorvi::Implementation::Iterators {
+
+template <typename Derived>
+class QORVI_API Segment_Iterator
+    : public Qorvi::Strings::Cursors::Iterators::Abstract_Segment_Iterator {
+public:
+    // On a segment (index 1 .. Length). Detached: Constraint_Error.
+    bool Has_Element() const override;
+
+    // Positioning: each attaches the iterator to On (leaving the string it walked before).
+    // Before the first segment.
+    virtual void Set_Before_First(const Qorvi::Strings::Virtual_String& On);
+    // On the first segment (on an empty string: after the last one).
+    virtual void Set_At_First(const Qorvi::Strings::Virtual_String& On);
+    // On the string of Position, at the segment of its character (the derived iterator says
+    // which characters it can be placed at); before the first or after the last segment for a
+    // position there. A detached Position leaves the iterator detached and invalid; a cursor
+    // that is not a character cursor base raises Program_Error.
+    virtual void Set_At(const Qorvi::Strings::Cursors::Abstract_Character_Cursor& Position);
+    // On the last segment (before the first one on an empty string); the derived iterator says
+    // for which texts it provides this.
+    virtual void Set_At_Last(const Qorvi::Strings::Virtual_String& On);
+    // After the last segment.
+    virtual void Set_After_Last(const Qorvi::Strings::Virtual_String& On);
+
+    void Invalidate() noexcept override;
+    // Moves the ends along with the edit (see above).
+    void String_Modified(const Cursor& Start, const Strings::Cursor_Offset& Removed,
+                         const Strings::Cursor_Offset& Inserted) override;
+
+protected:
+    using Place = Iterators::Place;
+
+    Segment_Iterator() noexcept = default;
+
+    // The derived iterator's factory constructors place it with these, from their body (once
+    // the derived iterator is built): at Where on On; at Position when Position is attached to
+    // On (and left detached otherwise).
+    void place(const Qorvi::Strings::Virtual_String& On, Place Where);
+    void place(const Qorvi::Strings::Virtual_String& On,
+               const Qorvi::Strings::Cursors::Abstract_Character_Cursor& Position);
+
+    // The step of Forward, for an attached iterator: the next segment, or false (and after the
+    // last segment) when there is none.
+    [[gnu::always_inline]] bool step_forward() {
+        namespace UTF8 = UTF8_Strings;
+        namespace TS = Text_Segmentation;
+        const UTF8::UTF8_String_Data& data = *text;
+        const TS::Text in{data.Storage_Address, static_cast<std::uint32_t>(data.Size)};
+        derived().forget_segment();
+        TS::Character next = ahead_character();
+        Cursor first;
+        if (next.Size != 0 && last_position.Index < data.Length) [[likely]] {
+            // The previous step read the character after the segment already.
+            first = Cursor{static_cast<UTF8_Code_Unit_Offset>(next.Offset),
+                           moved(last_position.UTF16_Offset,
+                                 TS::UTF16_Units(next.Offset - static_cast<std::uint32_t>(
+                                                                   last_position.UTF8_Offset))),
+                           last_position.Index + 1};
+        } else {
+            first = last_position;
+            if (!UTF8::Forward(data, first)) {
+                first_position = first;
+                forget_ahead();
+                return false;
+            }
+            next = TS::Read_Character(in, static_cast<std::uint32_t>(first.UTF8_Offset));
+            if (next.Size == 0) [[unlikely]] {
+                UTF8::Raise_Position_Out_Of_Range();
+            }
+        }
+        const TS::Extent extent = derived().segment_from(in, next);
+        keep_ahead(next);
+        first_position = first;
+        last_position =
+            Cursor{static_cast<UTF8_Code_Unit_Offset>(extent.Offset),
+                   moved(first.UTF16_Offset, extent.UTF16_Units), first.Index + extent.Characters};
+        return true;
+    }
+
+    // The base's forget_segment: nothing to drop.
+    void forget_segment() noexcept {}
+
+    // A UTF-16 offset moved by Units. Offsets of positions the text holds never overflow; a
+    // stale one (after Clear or a move of the string, which tell no iterator) is only a number
+    // and wraps, defined, instead of overflowing.
+    static std::int32_t moved(std::int32_t Offset, std::int32_t Units) noexcept {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(Offset) +
+                                         static_cast<std::uint32_t>(Units));
+    }
+
+    // The character after the current segment, read by the last step forward (size 0 when
+    // unknown): the next step starts from it without reading it again. Every other move,
+    // placing and edit forgets it.
+    Text_Segmentation::Character ahead_character() const noexcept {
+        return {static_cast<std::uint32_t>(ahead_place),
+                static_cast<std::uint32_t>(ahead_place >> 32),
+                static_cast<char32_t>(ahead_value),
+                {static_cast<std::uint32_t>(ahead_value >> 32)}};
+    }
+    void keep_ahead(const Text_Segmentation::Character& Read) noexcept {
+        ahead_place = Read.Offset | std::uint64_t{Read.Size} << 32;
+        ahead_value = Read.Code | std::uint64_t{Read.Record.Raw} << 32;
+    }
+    void forget_ahead() noexcept { ahead_place = 0; }
+
+    // The owner's string data record while attached (the record inside the owner object, so
+    // every call reads the owner's current text).
+    const UTF8_String_Data* text = nullptr;
+
+private:
+    Derived& derived() noexcept { return static_cast<Derived&>(*this); }
+
+    void attach(const Qorvi::Strings::Virtual_String& On);
+    // The positioning rule, for a character position P on the owner.
+    void position_at(const Cursor& P);
+
+    // The character after the segment, kept as two words (offset and size; code point and
+    // record), each written and read whole: narrower reads of a wider write could not take the
+    // value from the pending write.
+    std::uint64_t ahead_place = 0;
+    std::uint64_t ahead_value = 0;
+};
+
+template <typename Derived>
+bool Segment_Iterator<Derived>::Has_Element() const {
+    if (Owner() == nullptr) {
+        Raise_Detached();
+    }
+    return UTF8_Strings::Has_Character(*text, first_position);
+}
+
+template <typename Derived>
+void Segment_Iterator<Derived>::attach(const Qorvi::Strings::Virtual_String& On) {
+    text = Attach(*this, On);
+    forget_ahead();
+}
+
+template <typename Derived>
+void Segment_Iterator<Derived>::position_at(const Cursor& P) {
+    derived().forget_segment();
+    if (P.Index == 0 || P.Index > text->Length) {
+        first_position = P;
+        last_position = P;
+    } else if (P.Index == 1) {
+        first_position = Strings::Position_Before_First_Character;
+        last_position = first_position;
+        derived().Forward();
+    } else {
+        derived().position_inside(P);
+    }
+}
+
+template <typename Derived>
+void Segment_Iterator<Derived>::place(const Qorvi::Strings::Virtual_String& On, Place Where) {
+    attach(On);
+    position_at(Place_Position(*text, Where));
+}
+
+template <typename Derived>
+void Segment_Iterator<Derived>::place(
+    const Qorvi::Strings::Virtual_String& On,
+    const Qorvi::Strings::Cursors::Abstract_Character_Cursor& Position) {
+    if (Qorvi::Strings::Cursors::Internals::Is_Owner(Position, On)) {
+        Set_At(Position);
+    }
+}
+
+template <typename Derived>
+void Segment_Iterator<Derived>::Set_Before_First(const Qorvi::Strings::Virtual_String& On) {
+    place(On, Place::Before_First);
+}
+
+template <typename Derived>
+void Segment_Iterator<Derived>::Set_At_First(const Qorvi::Strings::Virtual_String& On) {
+    place(On, Place::At_First);
+}
+
+template <typename Derived>
+void Segment_Iterator<Derived>::Set_At(
+    const Qorvi::Strings::Cursors::Abstract_Character_Cursor& Position) {
+    Cursor at;
+    if (const Qorvi::Strings::Virtual_String* owner = Owner_Of(Position, at, *this)) {
+        attach(*owner);
+        position_at(at);
+    }
+}
+
+template <typename Derived>
+void Segment_Iterator<Derived>::Set_At_Last(const Qorvi::Strings::Virtual_String& On) {
+    place(On, Place::At_Last);
+}
+
+template <typename Derived>
+void Segment_Iterator<Derived>::Set_After_Last(const Qorvi::Strings::Virtual_String& On) {
+    place(On, Place::After_Last);
+}
+
+template <typename Derived>
+void Segment_Iterator<Derived>::Invalidate() noexcept {
+    Segment_Cursor_Limited_Base::Invalidate();
+    text = nullptr;
+    forget_ahead();
+}
+
+template <typename Derived>
+void Segment_Iterator<Derived>::String_Modified(const Cursor& Start,
+                                                const Strings::Cursor_Offset& Removed,
+                                                const Strings::Cursor_Offset& Inserted) {
+    forget_ahead();
+    if (!Strings::Fixup_Segment(first_position, last_position, Start, Removed, Inserted)) {
+        Invalidate();
+        Referrers::Disconnect(*this);
+    }
+}
+
+} // namespace Qorvi::Implementation::Iterators

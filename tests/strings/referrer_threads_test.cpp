@@ -1,0 +1,91 @@
+// Several threads attach, walk and detach cursors, markers and iterators of every kind on one
+// string that nobody modifies. Run under ThreadSanitizer in CI (scripts/tsan), where a race on
+// the string's referrer lists fails the test.
+#include <gtest/gtest.h>
+#include <qorvi/cursors/character_iterator.hpp>
+#include <qorvi/cursors/grapheme_cluster_iterator.hpp>
+#include <qorvi/cursors/line_iterator.hpp>
+#include <qorvi/cursors/markers.hpp>
+#include <qorvi/cursors/word_iterator.hpp>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Qorvi::Strings::Virtual_String;
+using Qorvi::Strings::Cursors::Markers::Character_Marker;
+using Qorvi::Strings::Cursors::Markers::Internals::New_Segment_Marker;
+
+// What one thread sees in one round; every round over the unchanged text must agree.
+struct Round {
+    int characters = 0;
+    int clusters = 0;
+    int words = 0;
+    int lines = 0;
+    Qorvi::Character_Count marked = 0;
+    Qorvi::Character_Count segment_length = 0;
+
+    bool operator==(const Round&) const = default;
+};
+
+Round walk(const Virtual_String& text) {
+    Round round;
+    for (auto it = text.Before_First_Character(); it.Forward();) {
+        ++round.characters;
+    }
+    for (auto it = Qorvi::Strings::Before_First_Grapheme_Cluster(text); it.Forward();) {
+        ++round.clusters;
+    }
+    for (auto it = Qorvi::Strings::Before_First_Word(text); it.Forward();) {
+        ++round.words;
+    }
+    for (auto it = Qorvi::Strings::At_First_Line(text); it.Has_Element(); it.Forward()) {
+        ++round.lines;
+    }
+    // Markers: a copy attaches a second referrer, and both detach when they go.
+    auto last = text.At_Last_Character();
+    const Character_Marker marker = last.First_Marker();
+    const Character_Marker copy = marker; // NOLINT(performance-unnecessary-copy-initialization)
+    round.marked = copy.First_Character_Index();
+    auto first = text.At_First_Character();
+    const auto segment = New_Segment_Marker(
+        Qorvi::Strings::Internals::To_Magic_String_Access(const_cast<Virtual_String*>(&text)),
+        Qorvi::Strings::Cursors::Internals::First_Cursor_Access_Constant(first),
+        Qorvi::Strings::Cursors::Internals::First_Cursor_Access_Constant(last));
+    round.segment_length = segment.Character_Length();
+    return round;
+}
+
+TEST(Referrer_Threads, ConstStringServesIteratorsAndMarkersOfManyThreads) {
+    // Long enough to live in shared storage; mixed scripts, clusters, words and two lines.
+    const Virtual_String text(
+        "Grüße, 世界! 👩‍👩‍👧 e\u0301 done.\nSecond line: 42 words?");
+    const Round expected = walk(text);
+    ASSERT_GT(expected.clusters, 10);
+    ASSERT_EQ(expected.lines, 2);
+
+    constexpr int threads = 4;
+    constexpr int rounds = 10'000;
+    std::vector<int> mismatches(threads, 0);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < rounds; ++i) {
+                if (!(walk(text) == expected)) {
+                    ++mismatches[static_cast<std::size_t>(t)];
+                }
+            }
+        });
+    }
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    for (int t = 0; t < threads; ++t) {
+        EXPECT_EQ(mismatches[static_cast<std::size_t>(t)], 0) << "thread " << t;
+    }
+    // Everything detached again: the string's lists are empty, so assignment has nothing to
+    // invalidate, and a new iterator still walks the whole text.
+    EXPECT_EQ(walk(text), expected);
+}
+
+} // namespace
