@@ -1,10 +1,12 @@
-// JSON number recognition: each number's characters fed one by one to the recognizer, then
-// classified and converted, on one million numbers of three kinds; fast_float::from_chars
-// and strtod parse the same texts.
+// JSON number recognition on one million numbers of three kinds: each number's characters fed
+// one by one to the recognizer, then classified and converted (Qorvi); the whole text at once
+// with Qorvi::JSON_Numbers::Classify (Qorvi_Parse: value only, like the peers) and Parse
+// (Qorvi_Parse_Number: the JSON_Number with its text); fast_float::from_chars and strtod parse
+// the same texts.
 #include "json_number_inputs.hpp"
 
 #include <benchmark/benchmark.h>
-#include <qorvi/numbers/internal/json_number_recognizer.hpp>
+#include <qorvi/numbers/json_numbers.hpp>
 
 #ifdef QORVI_HAVE_FAST_FLOAT
 #include <fast_float/fast_float.h>
@@ -86,13 +88,20 @@ double recognize(N::Parsing_State& state, std::string_view text) {
                                                        : n.Float_Value;
 }
 
-// Before measuring: the recognizer agrees with strtod on every text.
+double value_of(const N::Classified_Number& n) {
+    return n.Kind == N::JSON_Number_Kind::JSON_INTEGER ? static_cast<double>(n.Integer_Value)
+                                                       : n.Float_Value;
+}
+
+// Before measuring: both paths agree with strtod on every text.
 void check(const Texts& texts) {
     N::Parsing_State state;
     for (std::size_t i = 0; i < count; ++i) {
         const double ours = recognize(state, texts.at(i));
+        const double parsed = value_of(Qorvi::JSON_Numbers::Classify(texts.at(i)));
         const double theirs = std::strtod(texts.buffer.data() + texts.starts[i], nullptr);
-        if (std::bit_cast<std::uint64_t>(ours) != std::bit_cast<std::uint64_t>(theirs)) {
+        if (std::bit_cast<std::uint64_t>(ours) != std::bit_cast<std::uint64_t>(theirs) ||
+            std::bit_cast<std::uint64_t>(parsed) != std::bit_cast<std::uint64_t>(theirs)) {
             std::fprintf(stderr, "disagreement on %s\n", std::string(texts.at(i)).c_str());
             std::abort();
         }
@@ -107,6 +116,34 @@ void BM_Qorvi(benchmark::State& state, Kind kind) {
         double sum = 0;
         for (std::size_t i = 0; i < count; ++i) {
             sum += recognize(parsing, texts.at(i));
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
+}
+
+void BM_Qorvi_Parse(benchmark::State& state, Kind kind) {
+    const Texts& texts = texts_of(kind);
+    check(texts);
+    for (auto _ : state) {
+        double sum = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            sum += value_of(Qorvi::JSON_Numbers::Classify(texts.at(i)));
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
+}
+
+void BM_Qorvi_Parse_Number(benchmark::State& state, Kind kind) {
+    const Texts& texts = texts_of(kind);
+    for (auto _ : state) {
+        double sum = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Qorvi::JSON_Numbers::JSON_Number n = Qorvi::JSON_Numbers::Parse(texts.at(i));
+            sum += n.Kind == N::JSON_Number_Kind::JSON_INTEGER
+                       ? static_cast<double>(n.Integer_Value)
+                       : n.Float_Value;
         }
         benchmark::DoNotOptimize(sum);
     }
@@ -144,6 +181,8 @@ void BM_strtod(benchmark::State& state, Kind kind) {
 
 #define QORVI_NUMBER_BENCHMARKS(kind, name)                                                        \
     BENCHMARK_CAPTURE(BM_Qorvi, name, Kind::kind)->Unit(benchmark::kMillisecond);                  \
+    BENCHMARK_CAPTURE(BM_Qorvi_Parse, name, Kind::kind)->Unit(benchmark::kMillisecond);            \
+    BENCHMARK_CAPTURE(BM_Qorvi_Parse_Number, name, Kind::kind)->Unit(benchmark::kMillisecond);     \
     BENCHMARK_CAPTURE(BM_strtod, name, Kind::kind)->Unit(benchmark::kMillisecond)
 
 QORVI_NUMBER_BENCHMARKS(COORDINATES, coordinates_17_digits);

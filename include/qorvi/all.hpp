@@ -26,7 +26,7 @@
 #include <qorvi/formatters/integer_formatter.hpp>
 #include <qorvi/formatters/string_formatter.hpp>
 #include <qorvi/formatters/templates.hpp>
-#include <qorvi/numbers/internal/json_number_recognizer.hpp>
+#include <qorvi/numbers/json_numbers.hpp>
 #include <qorvi/strings/abstract_cursor.hpp>
 #include <qorvi/strings/conversions.hpp>
 #include <qorvi/strings/line_terminators.hpp>

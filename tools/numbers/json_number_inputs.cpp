@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <qorvi/numbers/json_numbers.hpp>
 #include <vector>
 
 namespace number_tools {
@@ -533,6 +535,22 @@ Check_Result Check_Against_C_Library(const std::string& Text) {
         std::snprintf(line, sizeof line, "ours %s %" PRId64 ", strtoll %lld%s",
                       kind_text(ours.Kind), ours.Integer_Value, expected,
                       errno == ERANGE ? " (ERANGE)" : "");
+    }
+    // The whole-text path must give the same result bit for bit (JSON refuses the leading
+    // zeros that the reader above lets through).
+    const std::size_t first = Text[0] == '-' ? 1 : 0;
+    const bool leading_zero = Text.size() > first + 1 && Text[first] == '0' &&
+                              Text[first + 1] >= '0' && Text[first + 1] <= '9';
+    const N::Classified_Number parsed = Qorvi::JSON_Numbers::Classify(Text);
+    const bool parse_agrees =
+        leading_zero ? parsed.Kind == N::JSON_Number_Kind::NONE
+                     : parsed.Kind == ours.Kind && parsed.Integer_Value == ours.Integer_Value &&
+                           bits_of(parsed.Float_Value) == bits_of(ours.Float_Value);
+    if (!parse_agrees) {
+        result.Agrees = false;
+        const std::size_t used = std::strlen(line);
+        std::snprintf(line + used, sizeof line - used, "; Parse gives %s %a",
+                      kind_text(parsed.Kind), parsed.Float_Value);
     }
     if (!result.Agrees) {
         const std::string shown =

@@ -121,7 +121,8 @@ struct Check_Result {
     std::string Detail; // filled when not Agrees
 };
 
-// Feeds Text through the recognizer and compares: for a text with a point or an exponent,
+// Feeds Text through the recognizer and compares (the whole-text Qorvi::JSON_Numbers::Classify
+// must give the same result bit for bit, and refuse the leading zeros JSON does not allow): for a text with a point or an exponent,
 // JSON_FLOAT must be bit-identical to strtod (sign of zero included) and OUT_OF_RANGE must be
 // where strtod overflows to infinity; for an integer text, the result must match strtoll
 // (JSON_INTEGER with its value, or OUT_OF_RANGE where strtoll reports ERANGE).
