@@ -1,8 +1,15 @@
+#include <cstdint>
 #include <exception>
 #include <qorvi/strings/internal/referrers.hpp>
 #include <qorvi/strings/virtual_string.hpp>
 #include <thread>
 #include <type_traits>
+
+#if defined(__linux__)
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace Qorvi::Implementation::Referrers {
 
@@ -10,25 +17,135 @@ namespace Qorvi::Implementation::Referrers {
 // kind; this template holds the operations once and picks the list heads by kind.
 namespace {
 
-// Holds a string's list lock for one change of its lists. Uncontended, taking it is one atomic
-// exchange; a waiter spins on plain loads, then yields, as the holder only relinks a node.
-class List_Lock {
-public:
-    explicit List_Lock(std::atomic_flag& Flag) noexcept : flag(Flag) {
-        while (flag.test_and_set(std::memory_order_acquire)) {
-            for (int spin = 0; flag.test(std::memory_order_relaxed); ++spin) {
-                if (spin >= 64) {
-                    std::this_thread::yield();
-                }
+// Guards one change of a string's referrer lists.
+//
+// Nearly every string has its cursors attached and detached by one thread only, and a locked
+// instruction costs more than the rest of an attach and detach together. So the lists belong to
+// the first thread that attaches anything (it claims them with one compare-and-swap for the
+// string's lifetime); that thread changes them with plain stores, marking itself busy for the
+// duration. The first change by any other thread takes the lists over for good: under the lock
+// it marks them shared, runs a process-wide memory barrier (membarrier), and waits until the
+// holder is not busy. This is the asymmetric form of Dekker's protocol: the holder stores its
+// busy mark and then reads the holder field with no fence of its own, and the barrier makes that
+// safe, because it runs a full fence on every thread of the process. Either the holder's read
+// came after the barrier and sees the lists shared, or its busy mark is visible to the thread
+// taking over, which then waits. From then on every change, by any thread, holds the lock.
+//
+// Where membarrier is not available (other systems, kernels without it, or ThreadSanitizer,
+// which cannot see its fences), strings are shared from their first attach and always locked.
+constexpr std::uintptr_t Unclaimed = 0;
+constexpr std::uintptr_t Shared = 1;
+
+// A value for each live thread, never 0 or 1: the address of a thread-local object.
+[[gnu::tls_model("initial-exec")]] thread_local char thread_token;
+
+std::uintptr_t this_thread_token() noexcept {
+    return reinterpret_cast<std::uintptr_t>(&thread_token);
+}
+
+#if defined(__SANITIZE_THREAD__)
+#define QORVI_PROCESS_BARRIER 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QORVI_PROCESS_BARRIER 0
+#endif
+#endif
+#if !defined(QORVI_PROCESS_BARRIER) && defined(__linux__)
+#define QORVI_PROCESS_BARRIER 1
+#endif
+
+#if QORVI_PROCESS_BARRIER
+// Registered once per process; false when the kernel refuses (then nothing is ever claimed).
+bool process_barrier_available() noexcept {
+    static const bool available =
+        syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    return available;
+}
+
+void process_barrier() noexcept {
+    // Cannot fail once registered.
+    syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+}
+#else
+bool process_barrier_available() noexcept {
+    return false;
+}
+
+void process_barrier() noexcept {}
+#endif
+
+// The locked way: takes the lock, and takes the lists over when another thread holds them.
+// Out of line, so that the holder's way stays a few instructions.
+[[gnu::noinline, gnu::cold]] void lock_lists(std::atomic<std::uintptr_t>& Holder,
+                                             std::atomic<bool>& Busy,
+                                             std::atomic_flag& Lock) noexcept {
+    while (Lock.test_and_set(std::memory_order_acquire)) {
+        for (int spin = 0; Lock.test(std::memory_order_relaxed); ++spin) {
+            if (spin >= 64) {
+                std::this_thread::yield();
             }
         }
     }
-    List_Lock(const List_Lock&) = delete;
-    List_Lock& operator=(const List_Lock&) = delete;
-    ~List_Lock() { flag.clear(std::memory_order_release); }
+    if (Holder.load(std::memory_order_relaxed) != Shared) {
+        // Held by another thread: take the lists over.
+        Holder.store(Shared, std::memory_order_relaxed);
+        process_barrier();
+        while (Busy.load(std::memory_order_acquire)) {
+            std::this_thread::yield();
+        }
+    }
+}
+
+// Claims the lists of a string that never had a referrer: for this thread, or shared at once
+// when the barrier is not available. Returns the holder after the attempt.
+[[gnu::noinline]] std::uintptr_t claim_lists(std::atomic<std::uintptr_t>& Holder,
+                                             std::uintptr_t Me) noexcept {
+    std::uintptr_t holder = Unclaimed;
+    const std::uintptr_t claim = process_barrier_available() ? Me : Shared;
+    if (Holder.compare_exchange_strong(holder, claim, std::memory_order_acquire,
+                                       std::memory_order_relaxed)) {
+        return claim;
+    }
+    return holder;
+}
+
+class List_Guard {
+public:
+    List_Guard(std::atomic<std::uintptr_t>& Holder, std::atomic<bool>& Busy,
+               std::atomic_flag& Lock) noexcept {
+        const std::uintptr_t me = this_thread_token();
+        std::uintptr_t holder = Holder.load(std::memory_order_relaxed);
+        if (holder == Unclaimed) [[unlikely]] {
+            holder = claim_lists(Holder, me);
+        }
+        if (holder == me) [[likely]] {
+            Busy.store(true, std::memory_order_relaxed);
+            // No fence: a thread taking the lists over supplies it (see above). The compiler
+            // must still keep the store before the read.
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            if (Holder.load(std::memory_order_relaxed) == me) [[likely]] {
+                std::atomic_signal_fence(std::memory_order_seq_cst);
+                busy = &Busy;
+                return;
+            }
+            Busy.store(false, std::memory_order_release);
+        }
+        lock = &Lock;
+        lock_lists(Holder, Busy, Lock);
+    }
+    List_Guard(const List_Guard&) = delete;
+    List_Guard& operator=(const List_Guard&) = delete;
+    ~List_Guard() {
+        if (busy != nullptr) [[likely]] {
+            busy->store(false, std::memory_order_release);
+        } else {
+            lock->clear(std::memory_order_release);
+        }
+    }
 
 private:
-    std::atomic_flag& flag;
+    std::atomic<bool>* busy = nullptr;
+    std::atomic_flag* lock = nullptr;
 };
 
 } // namespace
@@ -55,7 +172,7 @@ struct List_Of {
         if (owner == nullptr) {
             throw Constraint_Error("referrer connected to no string");
         }
-        const List_Lock lock(owner->Lists_Lock);
+        const List_Guard guard(owner->Lists_Holder, owner->Lists_Busy, owner->Lists_Lock);
         Referrer*& first = First(*owner);
         Referrer*& last = Last(*owner);
         if (first != nullptr && last == nullptr) {
@@ -77,7 +194,7 @@ struct List_Of {
         if (owner == nullptr) {
             return;
         }
-        const List_Lock lock(owner->Lists_Lock);
+        const List_Guard guard(owner->Lists_Holder, owner->Lists_Busy, owner->Lists_Lock);
         Referrer*& first = First(*owner);
         Referrer*& last = Last(*owner);
         if (first == &self) {

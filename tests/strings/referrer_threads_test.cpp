@@ -8,6 +8,7 @@
 #include <qorvi/cursors/markers.hpp>
 #include <qorvi/cursors/word_iterator.hpp>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -86,6 +87,57 @@ TEST(Referrer_Threads, ConstStringServesIteratorsAndMarkersOfManyThreads) {
     // Everything detached again: the string's lists are empty, so assignment has nothing to
     // invalidate, and a new iterator still walks the whole text.
     EXPECT_EQ(walk(text), expected);
+}
+
+// The lists belong to the first thread that attaches, which changes them without the lock
+// until a second thread takes them over. Here the takeover happens while the first thread is
+// busy attaching and detaching markers, on many fresh strings. Afterwards every marker that is
+// still alive must be in its string's list: an edit moves each of them, and none is lost or
+// moved twice.
+TEST(Referrer_Threads, TakeoverWhileTheFirstThreadChangesTheLists) {
+    constexpr int strings = 600;
+    constexpr int steps = 2'000;
+    constexpr int kept = 16;
+    for (int round = 0; round < strings; ++round) {
+        Virtual_String text("0123456789 shared storage for every marker of this round");
+        std::vector<Character_Marker> markers[2];
+        const auto churn = [&text, &markers](int t) {
+            auto& mine = markers[t];
+            for (int i = 0; i < steps; ++i) {
+                // A marker on character 1 .. 10, kept in a window of the last few.
+                auto it = std::as_const(text).At_First_Character();
+                for (int k = 0; k < (i + t) % 10; ++k) {
+                    it.Forward();
+                }
+                mine.push_back(it.First_Marker());
+                if (mine.size() > kept) {
+                    mine.erase(mine.begin());
+                }
+            }
+        };
+        std::thread second;
+        {
+            // The first thread claims the lists before the second one starts.
+            const Character_Marker claim = std::as_const(text).At_First_Character().First_Marker();
+            second = std::thread(churn, 1);
+            churn(0);
+        }
+        second.join();
+        std::vector<Qorvi::Character_Count> before;
+        for (const auto& list : markers) {
+            for (const auto& marker : list) {
+                before.push_back(marker.First_Character_Index());
+            }
+        }
+        ASSERT_EQ(before.size(), 2u * kept);
+        text.Prepend(Virtual_String("ab"));
+        std::size_t i = 0;
+        for (const auto& list : markers) {
+            for (const auto& marker : list) {
+                ASSERT_EQ(marker.First_Character_Index(), before[i++] + 2) << "round " << round;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <qorvi/strings/internal/cursor_records.hpp>
 
 namespace Qorvi::Strings {
@@ -35,10 +36,14 @@ using Virtual_String_Access = Qorvi::Strings::Virtual_String*;
 // assignment invalidate and detach every attached referrer: copyable ones first, then the
 // non-copyable ones.
 //
-// Attaching and detaching take a small lock of the string's own while a list changes, so any
-// number of threads may create and destroy cursors, markers and iterators of one string that
-// nobody modifies (as they may call its other const operations). Edits, assignment and
-// destruction still need the string to themselves: they walk the lists without the lock.
+// Any number of threads may create and destroy cursors, markers and iterators of one string
+// that nobody modifies (as they may call its other const operations). The lists belong to the
+// first thread that attaches something, which then links and unlinks with plain stores; the
+// first time another thread attaches or detaches, it takes the lists over for good (with a
+// process-wide memory barrier that waits out the first thread's change in progress), and from
+// then on every change holds the string's list lock. Where that barrier is not available, the
+// lock is always taken. Edits, assignment and destruction still need the string to themselves:
+// they walk the lists without the lock.
 class QORVI_API Magic_String_Base {
 public:
     Magic_String_Base(const Magic_String_Base&) noexcept {}
@@ -75,7 +80,14 @@ private:
     mutable Referal_Limited_Base* Last_Limited = nullptr;
     mutable Referal_Base* First_Referal = nullptr;
     mutable Referal_Base* Last_Referal = nullptr;
-    // Held while a list is linked or unlinked (a spin lock: the sections are a few stores).
+    // Who changes the lists: 0 while nothing was ever attached, then the token of the thread
+    // that may change them without the lock, or 1 once they are shared (see List_Guard in
+    // referrers.cpp).
+    mutable std::atomic<std::uintptr_t> Lists_Holder{0};
+    // Set by the holding thread while it changes a list without the lock.
+    mutable std::atomic<bool> Lists_Busy{false};
+    // Held while a shared list is linked or unlinked (a spin lock: the sections are a few
+    // stores).
     mutable std::atomic_flag Lists_Lock;
 };
 
