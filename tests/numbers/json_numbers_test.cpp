@@ -20,10 +20,39 @@ std::uint64_t bits(double d) {
 }
 
 TEST(JSON_Numbers, TextThatIsNotOneJSONNumberGivesNone) {
-    for (const char* text :
-         {"",     "-",     "+1",    "01",  "-01",      "00",        "1.", ".5", "-.5",
-          "1.e5", "1e",    "1e+",   "1e-", "1E",       "0x10",      "1 ", " 1", "1,5",
-          "--1",  "1.5.2", "1e5e5", "NaN", "Infinity", "-Infinity", "1f", "１"}) {
+    // The last five hide a character that is not a digit in a run of eight or more (':' and
+    // '?' sit just above '9', '/' just below '0').
+    for (const char* text : {"",
+                             "-",
+                             "+1",
+                             "01",
+                             "-01",
+                             "00",
+                             "1.",
+                             ".5",
+                             "-.5",
+                             "1.e5",
+                             "1e",
+                             "1e+",
+                             "1e-",
+                             "1E",
+                             "0x10",
+                             "1 ",
+                             " 1",
+                             "1,5",
+                             "--1",
+                             "1.5.2",
+                             "1e5e5",
+                             "NaN",
+                             "Infinity",
+                             "-Infinity",
+                             "1f",
+                             "１",
+                             "1234567:9",
+                             "12345678?",
+                             "1.2345/789",
+                             "1.23456789012345678e1x",
+                             "123456789012345678901234567890 "}) {
         const J::JSON_Number n = J::Parse(text);
         EXPECT_EQ(n.Kind, Kind::NONE) << '"' << text << '"';
         EXPECT_TRUE(n.String_Value.Is_Null()) << '"' << text << '"';
