@@ -35,34 +35,29 @@ std::uint32_t Four_Bytes(Virtual_Character Code) noexcept {
     return (byte_1 + 0x81) << 24 | (byte_2 + 0x30) << 16 | (byte_3 + 0x81) << 8 | (byte_4 + 0x30);
 }
 
-// Is_GBK selects the gbk flavour: the euro sign as 0x80 and no four-byte sequences.
-template <bool Is_GBK>
-struct GB_Rules {
-    static std::uint32_t Map(Virtual_Character Code) noexcept {
-        if (Is_GBK && Code == 0x20AC) {
-            return 0x80;
-        }
-        if (Code <= 0xFFFF) {
-            if (const std::uint32_t pair = Tables::GB18030(Code); pair != 0) {
-                return pair;
-            }
-        }
-        // 0xA3A0 decodes to U+3000, so U+E5E5 has no code left.
-        if (Is_GBK || Code == 0xE5E5) {
-            return 0;
-        }
-        return Four_Bytes(Code);
+// GB18030: the table (index gb18030 with the compatibility codes), then the four-byte ranges
+// for every other character but U+E5E5 (0xA3A0 decodes to U+3000, so U+E5E5 has no code left).
+struct GB18030_Rules {
+    static constexpr const Tables::Encode_Table& Table = Tables::GB18030;
+    static std::uint32_t Beyond(Virtual_Character Code) noexcept {
+        return Code == 0xE5E5 ? 0 : Four_Bytes(Code);
     }
+};
+
+// GBK: its table (the euro sign as 0x80), and no four-byte sequences.
+struct GBK_Rules {
+    static constexpr const Tables::Encode_Table& Table = Tables::GBK;
+    static constexpr std::uint32_t Beyond(Virtual_Character) noexcept { return 0; }
 };
 
 } // namespace
 
 Encoder_Access GB18030::Factory(Converter_Flags Flags) {
-    return Make<GB_Rules<false>>(Flags);
+    return Make<GB18030_Rules>(Flags);
 }
 
 Encoder_Access GBK::Factory(Converter_Flags Flags) {
-    return Make<GB_Rules<true>>(Flags);
+    return Make<GBK_Rules>(Flags);
 }
 
 } // namespace Qorvi::Strings::Converters::Encoders

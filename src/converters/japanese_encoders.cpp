@@ -12,11 +12,10 @@ using Implementation::Table_Encoders::Make;
 
 // Every rule of the two encoders is a plain mapping of a BMP character, so the generated table
 // holds all of them (see encoder_tables.hpp); nothing outside the BMP can be written.
-template <const Tables::Encode_Table* Table>
+template <const Tables::Encode_Table* Table_Of_Encoding>
 struct Japanese_Rules {
-    static std::uint32_t Map(Virtual_Character Code) noexcept {
-        return Code <= 0xFFFF ? (*Table)(Code) : 0;
-    }
+    static constexpr const Tables::Encode_Table& Table = *Table_Of_Encoding;
+    static constexpr std::uint32_t Beyond(Virtual_Character) noexcept { return 0; }
 };
 
 } // namespace

@@ -9,23 +9,17 @@ namespace {
 
 using Implementation::Table_Encoders::Make;
 
-// ISO-8859-1 writes every code point up to U+00FF as the byte of the same value.
-struct Latin_1_Rules {
-    static std::uint32_t Map(Virtual_Character Code) noexcept { return Code <= 0xFF ? Code : 0; }
-};
-
-// The other sets: the inverse of the decoder's table, generated with it.
-template <const Tables::Encode_Table* Table>
+// The inverse of a decoder's table, generated with it; nothing beyond it.
+template <const Tables::Encode_Table* Table_Of_Set>
 struct Table_Rules {
-    static std::uint32_t Map(Virtual_Character Code) noexcept {
-        return Code <= 0xFFFF ? (*Table)(Code) : 0;
-    }
+    static constexpr const Tables::Encode_Table& Table = *Table_Of_Set;
+    static constexpr std::uint32_t Beyond(Virtual_Character) noexcept { return 0; }
 };
 
 } // namespace
 
 Encoder_Access ISO88591::Factory(Converter_Flags Flags) {
-    return Make<Latin_1_Rules>(Flags);
+    return Make<Table_Rules<&Tables::ISO_8859_1>>(Flags);
 }
 Encoder_Access ISO88592::Factory(Converter_Flags Flags) {
     return Make<Table_Rules<&Tables::ISO_8859_2>>(Flags);

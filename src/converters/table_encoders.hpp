@@ -24,22 +24,20 @@ using Qorvi::Strings::Converters::Encoders::Stream_Element_Vector;
 using Qorvi::Strings::Converters::Encoders::UTF8_String_Data;
 namespace Vector_Internals = Qorvi::Stream_Element_Vectors::Internals;
 
-// The bytes of a character as the mappings give them: below 0x100 one byte, below 0x10000 two
-// bytes (the high one first), otherwise four bytes (the highest first). 0 is no mapping.
-inline std::uint8_t* Put_Code(std::uint8_t* Target, std::uint32_t Code) noexcept {
-    if (Code < 0x100) {
-        *Target = static_cast<std::uint8_t>(Code);
-        return Target + 1;
-    }
-    if (Code < 0x10000) {
-        Target[0] = static_cast<std::uint8_t>(Code >> 8);
-        Target[1] = static_cast<std::uint8_t>(Code);
-        return Target + 2;
-    }
-    Target[0] = static_cast<std::uint8_t>(Code >> 24);
-    Target[1] = static_cast<std::uint8_t>(Code >> 16);
-    Target[2] = static_cast<std::uint8_t>(Code >> 8);
-    Target[3] = static_cast<std::uint8_t>(Code);
+// Writes a table value (see Encode_Table): one byte, or two with the first in the low half. Two
+// bytes are always stored (the caller has room for them), so that the write does not branch.
+inline std::uint8_t* Put_Table_Value(std::uint8_t* Target, std::uint16_t Value) noexcept {
+    Target[0] = static_cast<std::uint8_t>(Value);
+    Target[1] = static_cast<std::uint8_t>(Value >> 8);
+    return Target + 1 + (Value > 0xFF);
+}
+
+// Writes a four-byte sequence given as one value, the first byte highest.
+inline std::uint8_t* Put_Four_Bytes(std::uint8_t* Target, std::uint32_t Value) noexcept {
+    Target[0] = static_cast<std::uint8_t>(Value >> 24);
+    Target[1] = static_cast<std::uint8_t>(Value >> 16);
+    Target[2] = static_cast<std::uint8_t>(Value >> 8);
+    Target[3] = static_cast<std::uint8_t>(Value);
     return Target + 4;
 }
 
@@ -52,10 +50,11 @@ inline void Put_Character_Reference(Virtual_Character Item, Stream_Element_Vecto
     Vector_Internals::Commit_Append(Target, static_cast<std::int64_t>(text.size()));
 }
 
-// An encoder whose mapping is Rules::Map(Code): the bytes of a character at or above U+0080 (a
-// Unicode scalar value) as Put_Code takes them, 0 when the encoding has none. Characters below
-// U+0080 are single bytes of the same value in every encoding here. PROCESS_BOM and STATELESS
-// have no effect: these encodings have no byte order mark and no state between characters.
+// An encoder whose mapping is the table Rules::Table (an Encode_Table) and, for the characters
+// it does not hold, Rules::Beyond(Code): a four-byte sequence as Put_Four_Bytes takes it, or 0
+// when the encoding can not write the character. Characters below U+0080 are single bytes of
+// the same value in every encoding here. PROCESS_BOM and STATELESS have no effect: these
+// encodings have no byte order mark and no state between characters.
 template <class Rules>
 class Table_Encoder final : public Abstract_Encoder {
 public:
@@ -71,14 +70,19 @@ public:
         if (Stopped()) {
             return;
         }
-        const std::uint32_t code = Item < 0x80 ? Item : Rules::Map(Item);
-        if (code == 0 && Item != 0) {
+        const std::uint16_t value = Item < 0x80      ? static_cast<std::uint16_t>(Item)
+                                    : Item <= 0xFFFF ? Rules::Table(Item)
+                                                     : 0;
+        const std::uint32_t four = value == 0 && Item != 0 ? Rules::Beyond(Item) : 0;
+        if (value == 0 && Item != 0 && four == 0) {
             if (Unmappable(Item, Position, Target)) {
                 return;
             }
         } else {
             std::uint8_t* const at = Vector_Internals::Reserve_Append(Target, 4);
-            Vector_Internals::Commit_Append(Target, Put_Code(at, code) - at);
+            std::uint8_t* const end =
+                four != 0 ? Put_Four_Bytes(at, four) : Put_Table_Value(at, value);
+            Vector_Internals::Commit_Append(Target, end - at);
         }
         Position += Item < 0x80 ? 1 : Item < 0x800 ? 2 : Item < 0x10000 ? 3 : 4;
     }
@@ -89,6 +93,10 @@ public:
         if (Stopped()) {
             return;
         }
+        // The table's arrays in locals: the byte stores below may alias anything, so members
+        // or globals would be read again after each one.
+        const std::uint16_t* const pages = Rules::Table.Pages;
+        const std::uint16_t* const codes = Rules::Table.Codes;
         const std::uint8_t* const first = Source.Storage_Address;
         const std::uint8_t* p = first;
         const std::uint8_t* const last = first + Source.Size;
@@ -109,22 +117,41 @@ public:
                     ++p;
                     continue;
                 }
-                if (lead < 0xE0) {
-                    code_point = (lead & 0x1FU) << 6 | (p[1] & 0x3FU);
-                    length = 2;
-                } else if (lead < 0xF0) {
-                    code_point = (lead & 0x0FU) << 12 | (p[1] & 0x3FU) << 6 | (p[2] & 0x3FU);
+                // The page is that of the units before the last (Code >> 6), the entry that of
+                // the last unit's low six bits; with the units' known ranges (leads E0 .. EF or
+                // C2 .. DF, others 80 .. BF) both indexes are sums, without masks. The code
+                // point is only put together when the table has nothing.
+                if (static_cast<std::uint8_t>(lead - 0xE0) < 0x10) { // three units
+                    const std::size_t page = pages[(std::size_t{lead} << 6) + p[1] - 0x3880];
+                    const std::uint16_t value = codes[(page << 6) + p[2] - 0x80];
+                    if (value != 0) [[likely]] {
+                        w = Put_Table_Value(w, value);
+                        p += 3;
+                        continue;
+                    }
                     length = 3;
+                } else if (lead < 0xE0) { // two units
+                    const std::size_t page = pages[std::size_t{lead} - 0xC0];
+                    const std::uint16_t value = codes[(page << 6) + p[1] - 0x80];
+                    if (value != 0) [[likely]] {
+                        w = Put_Table_Value(w, value);
+                        p += 2;
+                        continue;
+                    }
+                    length = 2;
                 } else {
-                    code_point = (lead & 0x07U) << 18 | (p[1] & 0x3FU) << 12 | (p[2] & 0x3FU) << 6 |
-                                 (p[3] & 0x3FU);
                     length = 4;
                 }
-                const std::uint32_t code = Rules::Map(code_point);
-                if (code == 0) [[unlikely]] {
+                code_point = length == 2 ? (lead & 0x1FU) << 6 | (p[1] & 0x3FU)
+                             : length == 3
+                                 ? (lead & 0x0FU) << 12 | (p[1] & 0x3FU) << 6 | (p[2] & 0x3FU)
+                                 : (lead & 0x07U) << 18 | (p[1] & 0x3FU) << 12 |
+                                       (p[2] & 0x3FU) << 6 | (p[3] & 0x3FU);
+                const std::uint32_t four = Rules::Beyond(code_point);
+                if (four == 0) [[unlikely]] {
                     break;
                 }
-                w = Put_Code(w, code);
+                w = Put_Four_Bytes(w, four);
                 p += length;
             }
             Vector_Internals::Commit_Append(Target, w - start);

@@ -260,13 +260,19 @@ std::vector<Index> Generate_Single_Byte(const std::string& in, const std::string
 // Encoder tables --------------------------------------------------------------------------------
 //
 // Each encoder table maps the BMP code points that an encoding can write, other than ASCII, to
-// their bytes: a value below 0x100 is one byte, a larger one two bytes (the high byte first); 0
-// is no mapping. The encoders' rules that are plain mappings (the JIS X 0201 forms, U+2212 as
-// U+FF0D, the GB18030 private use compatibility pairs) are part of the tables, so that an
-// encoder looks up a character once. Only GB18030's four-byte ranges, GBK's euro sign and
-// GB18030's refusal of U+E5E5 are left to code.
+// their bytes: one byte is its value; two bytes are stored first byte in the low half (the
+// second byte is never 0, so a value above 0xFF is two bytes), which lets an encoder store a
+// value with one two-byte write; 0 is no mapping. The encoders' rules that are plain mappings
+// (the JIS X 0201 forms, U+2212 as U+FF0D, the GB18030 private use compatibility pairs, GBK's
+// euro sign) are part of the tables, so that an encoder looks up a character once. Only
+// GB18030's four-byte ranges and its refusal of U+E5E5 are left to code.
 
-using Code_Map = std::map<std::uint32_t, std::uint32_t>; // code point -> bytes
+using Code_Map = std::map<std::uint32_t, std::uint32_t>; // code point -> bytes, as written
+
+// The bytes of a pair in a code map: the lead byte first.
+std::uint32_t Pair(std::uint32_t lead, std::uint32_t trail) {
+    return lead << 8 | trail;
+}
 
 // Adds Code -> Bytes unless Code is mapped already: the first pointer of a code point wins, as
 // the index pointer of the WHATWG Encoding Standard is the first one.
@@ -280,23 +286,28 @@ void Add_Rule(Code_Map& map, const std::string& name, std::uint32_t code, std::u
            "encoder " + name + ": U+" + Hex(code, 4) + " is already in the index");
 }
 
-// Writes a map as a two-level table: one page number for each block of 256 BMP code points
-// (page 0 is empty and shared by every block without a mapping), then the pages.
+// Writes a map as a two-level table: one page number for each block of 64 BMP code points
+// (page 0 is empty and shared by every block without a mapping), then the pages. Blocks of 64
+// are what the last unit of a UTF-8 sequence selects, so an encoder finds the page from the
+// units before it without assembling the code point.
 void Write_Encode_Table(std::ostream& text, const std::string& object, const Code_Map& map) {
-    std::vector<std::uint32_t> page_of(256, 0);
-    std::vector<std::uint32_t> codes(256, 0); // page 0
+    std::vector<std::uint32_t> page_of(1024, 0);
+    std::vector<std::uint32_t> codes(64, 0); // page 0
     for (const auto& [code, bytes] : map) {
         Expect(code >= 0x80 && code <= 0xFFFF && bytes != 0 && bytes <= 0xFFFF,
                "encoder " + object + ": a mapping outside the table's range");
-        const std::uint32_t block = code >> 8;
+        const std::uint32_t block = code >> 6;
         if (page_of[block] == 0) {
-            page_of[block] = static_cast<std::uint32_t>(codes.size() / 256);
-            codes.resize(codes.size() + 256, 0);
+            page_of[block] = static_cast<std::uint32_t>(codes.size() / 64);
+            codes.resize(codes.size() + 64, 0);
         }
-        codes[page_of[block] * 256 + (code & 0xFF)] = bytes;
+        // Stored first byte in the low half.
+        codes[page_of[block] * 64 + (code & 0x3F)] =
+            bytes < 0x100 ? bytes : (bytes >> 8 | (bytes & 0xFF) << 8);
     }
-    text << "const std::uint16_t " << object << "_Pages[256] = {\n";
-    Write_Values(text, page_of, 2, 12);
+    Expect(codes.size() / 64 <= 0x10000, "encoder " + object + ": too many pages");
+    text << "const std::uint16_t " << object << "_Pages[1024] = {\n";
+    Write_Values(text, page_of, 3, 12);
     text << "};\nconst std::uint16_t " << object << "_Codes[" << codes.size() << "] = {\n";
     Write_Values(text, codes, 4, 8);
     text << "};\nconst Encode_Table " << object << "{" << object << "_Pages, " << object
@@ -323,7 +334,14 @@ void Generate_Encoder_Tables(const Index& jis0208, const Index& gb18030,
     text << Banner << "#include <qorvi/converters/internal/encoder_tables.hpp>\n\n"
          << "namespace Qorvi::Strings::Converters::Encoders::Tables {\n\n";
 
-    // The single-byte sets: the inverse of the upper half.
+    // ISO-8859-1: U+0080 .. U+00FF are the bytes of the same value.
+    Code_Map latin_1;
+    for (std::uint32_t code = 0x80; code <= 0xFF; ++code) {
+        latin_1.emplace(code, code);
+    }
+    Write_Encode_Table(text, "ISO_8859_1", latin_1);
+
+    // The other single-byte sets: the inverse of the upper half.
     for (std::size_t i = 0; i < single_byte.size(); ++i) {
         Code_Map map;
         for (const auto& [pointer, code] : single_byte[i]) {
@@ -353,12 +371,12 @@ void Generate_Encoder_Tables(const Index& jis0208, const Index& gb18030,
     // EUC-JP: JIS X 0208 only; every code point's first pointer lies in rows 1 .. 94.
     Code_Map euc_jp;
     for (const auto& [pointer, code] : jis0208) {
-        Add_First(euc_jp, code, (pointer / 94 + 0xA1) << 8 | (pointer % 94 + 0xA1));
+        Add_First(euc_jp, code, Pair(pointer / 94 + 0xA1, pointer % 94 + 0xA1));
     }
     for (const auto& [code, bytes] : euc_jp) {
         Expect(bytes >> 8 <= 0xFE, "encoder EUC-JP: U+" + Hex(code, 4) + " beyond row 94");
     }
-    Add_Japanese_Rules(euc_jp, "EUC-JP", [](std::uint32_t byte) { return 0x8E00 | byte; });
+    Add_Japanese_Rules(euc_jp, "EUC-JP", [](std::uint32_t byte) { return Pair(0x8E, byte); });
     Write_Encode_Table(text, "EUC_JP", euc_jp);
 
     // GB18030 and GBK: the two-byte index, and the private use code points that GB18030-2005
@@ -367,7 +385,7 @@ void Generate_Encoder_Tables(const Index& jis0208, const Index& gb18030,
     Code_Map gb;
     for (const auto& [pointer, code] : gb18030) {
         const std::uint32_t trail = pointer % 190;
-        Add_First(gb, code, (pointer / 190 + 0x81) << 8 | (trail + (trail < 0x3F ? 0x40 : 0x41)));
+        Add_First(gb, code, Pair(pointer / 190 + 0x81, trail + (trail < 0x3F ? 0x40 : 0x41)));
     }
     const std::uint32_t compatibility[][2] = {
         {0xE78D, 0xA6D9}, {0xE78E, 0xA6DA}, {0xE78F, 0xA6DB}, {0xE790, 0xA6DC}, {0xE791, 0xA6DD},
@@ -380,6 +398,9 @@ void Generate_Encoder_Tables(const Index& jis0208, const Index& gb18030,
     }
     Expect(gb.count(0xE5E5) == 0, "encoder GB18030: U+E5E5 must not be in the index");
     Write_Encode_Table(text, "GB18030", gb);
+    // GBK: the same, with the euro sign as the single byte 0x80.
+    gb[0x20AC] = 0x80;
+    Write_Encode_Table(text, "GBK", gb);
 
     text << "} // namespace Qorvi::Strings::Converters::Encoders::Tables\n";
     Write_File(out + "/encoder_tables.cpp", text.str());
