@@ -122,11 +122,18 @@ public:
                 // C2 .. DF, others 80 .. BF) both indexes are sums, without masks. The code
                 // point is only put together when the table has nothing.
                 if (static_cast<std::uint8_t>(lead - 0xE0) < 0x10) { // three units
-                    const std::size_t page = pages[(std::size_t{lead} << 6) + p[1] - 0x3880];
-                    const std::uint16_t value = codes[(page << 6) + p[2] - 0x80];
-                    if (value != 0) [[likely]] {
+                    // A run of them, the bulk of CJK text, in a loop of its own.
+                    std::uint16_t value = 0;
+                    do {
+                        const std::size_t page = pages[(std::size_t{*p} << 6) + p[1] - 0x3880];
+                        value = codes[(page << 6) + p[2] - 0x80];
+                        if (value == 0) [[unlikely]] {
+                            break;
+                        }
                         w = Put_Table_Value(w, value);
                         p += 3;
+                    } while (p < block_end && static_cast<std::uint8_t>(*p - 0xE0) < 0x10);
+                    if (value != 0) [[likely]] {
                         continue;
                     }
                     length = 3;
@@ -142,10 +149,12 @@ public:
                 } else {
                     length = 4;
                 }
-                code_point = length == 2 ? (lead & 0x1FU) << 6 | (p[1] & 0x3FU)
+                // (A run of three-unit characters may have moved p past the first lead.)
+                const std::uint32_t first_unit = *p;
+                code_point = length == 2 ? (first_unit & 0x1FU) << 6 | (p[1] & 0x3FU)
                              : length == 3
-                                 ? (lead & 0x0FU) << 12 | (p[1] & 0x3FU) << 6 | (p[2] & 0x3FU)
-                                 : (lead & 0x07U) << 18 | (p[1] & 0x3FU) << 12 |
+                                 ? (first_unit & 0x0FU) << 12 | (p[1] & 0x3FU) << 6 | (p[2] & 0x3FU)
+                                 : (first_unit & 0x07U) << 18 | (p[1] & 0x3FU) << 12 |
                                        (p[2] & 0x3FU) << 6 | (p[3] & 0x3FU);
                 const std::uint32_t four = Rules::Beyond(code_point);
                 if (four == 0) [[unlikely]] {
