@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <qorvi/base.hpp>
 #include <qorvi/converters/encoders.hpp>
@@ -113,8 +114,19 @@ public:
             while (p < block_end) {
                 const std::uint8_t lead = *p;
                 if (lead < 0x80) {
+                    // ASCII, eight units at a time while they last (markup, Latin text).
                     *w++ = lead;
                     ++p;
+                    while (block_end - p >= 8) {
+                        std::uint64_t word;
+                        std::memcpy(&word, p, sizeof word);
+                        if ((word & 0x8080'8080'8080'8080U) != 0) {
+                            break;
+                        }
+                        std::memcpy(w, &word, sizeof word);
+                        p += 8;
+                        w += 8;
+                    }
                     continue;
                 }
                 // The page is that of the units before the last (Code >> 6), the entry that of

@@ -600,6 +600,27 @@ TEST(Encoders, HowTheInputIsCutDoesNotMatter) {
     }
 }
 
+// Long text across the fast loop's blocks (16384 units) and its ASCII runs of every length:
+// the string form gives what the character form gives one character at a time.
+TEST(Encoders, LongTextsAsCharacterByCharacter) {
+    std::mt19937 random(16384);
+    std::u32string text;
+    while (text.size() < 60000) {
+        text.append(random() % 40, U'a' + char32_t(random() % 26));
+        text += Random_Text(random, random() % 6);
+    }
+    for (const Member& member : Members) {
+        const Encoder_Access by_string = Make(member.Label);
+        const Encoder_Access by_character = Make(member.Label);
+        Stream_Element_Vector out;
+        for (const char32_t c : text) {
+            by_character->Encode(c, out);
+        }
+        EXPECT_TRUE(Encode(*by_string, text) == Contents(out)) << member.Label;
+        EXPECT_EQ(by_string->Error_Offset(), by_character->Error_Offset()) << member.Label;
+    }
+}
+
 // With STOP_ON_ERROR the output is what precedes the first unmappable character, the offset is
 // that character's, and nothing more is written until Reset_State.
 TEST(Encoders, StopOnErrorKeepsWhatPrecedesTheFirstUnmappableCharacter) {
