@@ -1,16 +1,22 @@
-// decode, encode and labels: the library's decoders and its UTF-8 encoder.
+// decode, encode and labels: the library's decoders and encoders.
 #include "tool-commands.hpp"
 #include "tool-input.hpp"
 #include "tool-output.hpp"
 
 #include <array>
+#include <cstdio>
 #include <qorvi/converters/decoders.hpp>
 #include <qorvi/converters/encoders.hpp>
 #include <qorvi/converters/euc_jp_decoder.hpp>
+#include <qorvi/converters/euc_jp_encoder.hpp>
 #include <qorvi/converters/gb18030_decoder.hpp>
+#include <qorvi/converters/gb18030_encoder.hpp>
 #include <qorvi/converters/shift_jis_decoder.hpp>
+#include <qorvi/converters/shift_jis_encoder.hpp>
 #include <qorvi/converters/single_byte_decoders.hpp>
+#include <qorvi/converters/single_byte_encoders.hpp>
 #include <qorvi/converters/utf8_decoder.hpp>
+#include <qorvi/converters/utf8_encoder.hpp>
 #include <qorvi/strings/conversions.hpp>
 #include <vector>
 
@@ -81,7 +87,8 @@ Exit_Status run_decode(const Arguments& Given) {
         Write(output, decoder.Decode(std::span<const std::uint8_t>(), true));
         if (decoder.Has_Error()) {
             Report(inputs.Display_Name(reader.Input_Index()) + ": " +
-                   Qorvi::Strings::Conversions::To_UTF_8_String(decoder.Error_Message()));
+                   Qorvi::Strings::Conversions::To_UTF_8_String(decoder.Error_Message()) +
+                   " at byte " + std::to_string(decoder.Error_Offset()));
             status = Exit_Status::INPUT_ERROR;
             if (stop_on_error) {
                 break;
@@ -92,29 +99,65 @@ Exit_Status run_decode(const Arguments& Given) {
 }
 
 constexpr Option encode_options[] = {
+    {"--to", true},
+    {"--stop-on-error", false},
     {"--bom", false},
 };
 
+// The message of an encoder's first error: "Unmappable character U+00E9 at byte N".
+std::string encoder_error(const Encoders::Virtual_String_Encoder& Encoder) {
+    return Qorvi::Strings::Conversions::To_UTF_8_String(Encoder.Error_Message()) + " at byte " +
+           std::to_string(Encoder.Error_Offset());
+}
+
 Exit_Status run_encode(const Arguments& Given) {
+    const std::string* given_label = Given.Value("--to");
+    const std::string label = given_label != nullptr ? *given_label : "utf-8";
+    Converters::Converter_Flags flags;
+    const bool stop_on_error = Given.Has("--stop-on-error");
+    if (stop_on_error) {
+        flags = flags | Converters::Converter_Flag::STOP_ON_ERROR;
+    }
+    if (Given.Has("--bom")) {
+        flags = flags | Converters::Converter_Flag::PROCESS_BOM;
+    }
     Encoders::Virtual_String_Encoder encoder;
-    encoder.Initialize(Virtual_String("utf-8"), Given.Has("--bom")
-                                                    ? Converters::Converter_Flag::PROCESS_BOM
-                                                    : Converters::Default_Converter_Flags);
+    // A label that is not UTF-8 can not name an encoding.
+    if (First_Ill_Formed_Byte(label) < 0) {
+        encoder.Initialize(Qorvi::Strings::Conversions::To_Virtual_String(label), flags);
+    }
+    if (!encoder.Is_Valid()) {
+        Raise_Usage_Error("unknown encoding label " + Quoted(label));
+    }
+
     const Input_List inputs(Given.Operands);
     Text_Reader text(inputs, Text_Reader::Block_Mode::CHARACTERS);
     Output_Stream& output = Standard_Output();
     std::string_view block;
-    while (text.Next(block)) {
-        const auto bytes = encoder.Encode(Qorvi::Strings::Conversions::To_Virtual_String(block));
-        const auto view = Qorvi::Stream_Element_Vectors::Internals::Data_Constant_Access(bytes);
-        if (view.Storage != nullptr) {
-            output.Write(std::string_view(reinterpret_cast<const char*>(view.Storage),
-                                          static_cast<std::size_t>(view.Length)));
+    // The encoder counts offsets from its first character, which is the first byte of the text
+    // (all inputs make one text), so its offsets are byte offsets in the input.
+    try {
+        while (text.Next(block)) {
+            const auto bytes =
+                encoder.Encode(Qorvi::Strings::Conversions::To_Virtual_String(block));
+            const auto view = Qorvi::Stream_Element_Vectors::Internals::Data_Constant_Access(bytes);
+            if (view.Storage != nullptr) {
+                output.Write(std::string_view(reinterpret_cast<const char*>(view.Storage),
+                                              static_cast<std::size_t>(view.Length)));
+            }
+            if (stop_on_error && encoder.Has_Error()) {
+                break;
+            }
         }
+    } catch (const Tool_Error&) {
+        // Ill-formed input after an unmappable character: both are reported, in order.
         if (encoder.Has_Error()) {
-            Raise_Input_Error(
-                Qorvi::Strings::Conversions::To_UTF_8_String(encoder.Error_Message()));
+            Report(encoder_error(encoder));
         }
+        throw;
+    }
+    if (encoder.Has_Error()) {
+        Raise_Input_Error(encoder_error(encoder));
     }
     return Exit_Status::SUCCESS;
 }
@@ -141,6 +184,29 @@ const std::array<Decoder_Name, 13> decoder_names{{
     {&Decoders::KOI8R::Factory, "KOI8R_Decoder"},
 }};
 
+// The encoder each registry entry creates, told by its factory.
+struct Encoder_Name {
+    Encoders::Encoder_Factory Factory;
+    std::string_view Name;
+};
+
+const std::array<Encoder_Name, 14> encoder_names{{
+    {&Encoders::UTF8::Factory, "UTF8_Encoder"},
+    {&Encoders::ISO88591::Factory, "ISO88591_Encoder"},
+    {&Encoders::ISO88592::Factory, "ISO88592_Encoder"},
+    {&Encoders::ISO88595::Factory, "ISO88595_Encoder"},
+    {&Encoders::ISO88596::Factory, "ISO88596_Encoder"},
+    {&Encoders::ISO88597::Factory, "ISO88597_Encoder"},
+    {&Encoders::ISO88598::Factory, "ISO88598_Encoder"},
+    {&Encoders::ISO88599::Factory, "ISO88599_Encoder"},
+    {&Encoders::ISO885915::Factory, "ISO885915_Encoder"},
+    {&Encoders::GB18030::Factory, "GB18030_Encoder"},
+    {&Encoders::GBK::Factory, "GBK_Encoder"},
+    {&Encoders::EUCJP::Factory, "EUCJP_Encoder"},
+    {&Encoders::ShiftJIS::Factory, "ShiftJIS_Encoder"},
+    {&Encoders::KOI8R::Factory, "KOI8R_Encoder"},
+}};
+
 Exit_Status run_labels(const Arguments& Given) {
     if (!Given.Operands.empty()) {
         Raise_Command_Usage_Error(Labels_Command, "labels takes no arguments");
@@ -153,13 +219,21 @@ Exit_Status run_labels(const Arguments& Given) {
                 name = known.Name;
             }
         }
-        if (name.empty()) {
-            // Only a registry that grew without this table can get here.
-            Raise_Input_Error("no decoder name for label " + Quoted(entry.Label));
+        std::string_view encoder;
+        for (const Encoder_Name& known : encoder_names) {
+            if (known.Factory == entry.Encoder) {
+                encoder = known.Name;
+            }
+        }
+        if (name.empty() || encoder.empty()) {
+            // Only a registry that grew without these tables can get here.
+            Raise_Input_Error("no decoder or encoder name for label " + Quoted(entry.Label));
         }
         output.Write(entry.Label);
         output.Write('\t');
         output.Write(name);
+        output.Write('\t');
+        output.Write(encoder);
         output.Write('\n');
     }
     return Exit_Status::SUCCESS;
@@ -183,8 +257,9 @@ const Command Decode_Command{
     "  --stop-on-error  stop at the first error (no U+FFFD is written for it)\n"
     "  --bom            drop a byte order mark at the start of UTF-8 input\n"
     "\n"
-    "Exit status: 0; 1 when the decoder reported an error (its message, with the file name, on\n"
-    "standard error); 2 for an unknown label or bad usage.\n",
+    "Exit status: 0; 1 when the decoder reported an error (its message, with the file name and\n"
+    "the offset of the first bad byte in that file, on standard error); 2 for an unknown label\n"
+    "or bad usage.\n",
     decode_options,
     false,
     run_decode,
@@ -192,15 +267,24 @@ const Command Decode_Command{
 
 const Command Encode_Command{
     "encode",
-    "write UTF-8 text as UTF-8 bytes through the encoder",
-    "usage: qorvi-text encode [--bom] [FILE...]\n"
+    "write UTF-8 text in an encoding",
+    "usage: qorvi-text encode [--to LABEL] [--stop-on-error] [--bom] [FILE...]\n"
     "\n"
-    "Reads UTF-8 text and writes it through the library's UTF-8 encoder.\n"
+    "Reads UTF-8 text and writes it in the encoding named by LABEL (any of the labels that\n"
+    "'qorvi-text labels' lists, in any letter case and punctuation, such as Shift_JIS or\n"
+    "GB18030; UTF-8 by default). The inputs are one text, read in blocks of 64 KiB, so memory\n"
+    "stays bounded. A character the encoding can not write is written as a character\n"
+    "reference such as &#54620;.\n"
     "\n"
-    "  --bom   write a byte order mark before the first character\n"
+    "  --to LABEL       the encoding (default utf-8)\n"
+    "  --stop-on-error  stop before the first character the encoding can not write\n"
+    "  --bom            write a byte order mark before the first character (UTF-8 only: the\n"
+    "                   other encodings have none, and the option changes nothing for them)\n"
     "\n"
-    "Exit status: 0; 1 for ill-formed input (\"Ill-formed UTF-8 data at byte N\", N counted\n"
-    "from the start of the input, whatever was before it has been written); 2 for bad usage.\n",
+    "Exit status: 0; 1 when a character could not be encoded (\"Unmappable character U+XXXX at\n"
+    "byte N\") or for ill-formed input (\"Ill-formed UTF-8 data at byte N\"), N counted from the\n"
+    "start of the input, whatever was before it having been written; 2 for an unknown label or\n"
+    "bad usage.\n",
     encode_options,
     false,
     run_encode,
@@ -208,12 +292,13 @@ const Command Encode_Command{
 
 const Command Labels_Command{
     "labels",
-    "list the encoding labels and their decoders",
+    "list the encoding labels with their decoders and encoders",
     "usage: qorvi-text labels\n"
     "\n"
-    "Writes the 91 encoding labels that decode accepts, in the order they are looked up, each\n"
-    "with the name of its decoder, separated by a tab, one per line. Labels are shown in their\n"
-    "normalised form: decode also accepts them with capital letters, '-', '_' and the like.\n",
+    "Writes the 91 encoding labels that decode and encode accept, in the order they are looked\n"
+    "up, each with the name of its decoder and of its encoder, separated by tabs, one per line.\n"
+    "Labels are shown in their normalised form: they are also accepted with capital letters,\n"
+    "'-', '_', ':' and the like.\n",
     {},
     false,
     run_labels,

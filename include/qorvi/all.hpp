@@ -7,9 +7,13 @@
 #include <qorvi/converters/decoders.hpp>
 #include <qorvi/converters/encoders.hpp>
 #include <qorvi/converters/euc_jp_decoder.hpp>
+#include <qorvi/converters/euc_jp_encoder.hpp>
 #include <qorvi/converters/gb18030_decoder.hpp>
+#include <qorvi/converters/gb18030_encoder.hpp>
 #include <qorvi/converters/shift_jis_decoder.hpp>
+#include <qorvi/converters/shift_jis_encoder.hpp>
 #include <qorvi/converters/single_byte_decoders.hpp>
+#include <qorvi/converters/single_byte_encoders.hpp>
 #include <qorvi/converters/utf8_decoder.hpp>
 #include <qorvi/converters/utf8_encoder.hpp>
 #include <qorvi/cursors/character_iterator.hpp>

@@ -10,7 +10,8 @@ constexpr bool Is_Space(char c) noexcept {
     return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
 }
 
-// The punctuation characters that a label may contain and that are removed.
+// The punctuation characters that a label may contain and that are removed. ':' is among them
+// so that labels such as 'ISO_8859-2:1987' reach their registry entries ("iso885921987").
 constexpr bool Is_Dropped_Punctuation(char c) noexcept {
     switch (c) {
     case '!':
@@ -21,6 +22,7 @@ constexpr bool Is_Dropped_Punctuation(char c) noexcept {
     case '\'':
     case '+':
     case '-':
+    case ':':
     case '^':
     case '_':
     case '`':

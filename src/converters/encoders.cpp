@@ -1,5 +1,4 @@
 #include <qorvi/converters/encoders.hpp>
-#include <qorvi/converters/utf8_encoder.hpp>
 
 namespace Qorvi::Strings::Converters::Encoders {
 
@@ -28,11 +27,22 @@ void Abstract_Encoder::Reset_State() {
 Virtual_String_Encoder::Virtual_String_Encoder() noexcept = default;
 Virtual_String_Encoder::~Virtual_String_Encoder() = default;
 
+Encoder_Factory Find_Factory(std::string_view Name) noexcept {
+    for (const auto& entry : Decoders::Registry()) {
+        if (entry.Label == Name) {
+            return entry.Encoder;
+        }
+    }
+    return nullptr;
+}
+
 void Virtual_String_Encoder::Initialize(const Virtual_String& Encoding, Converter_Flags Flags) {
+    const std::string name = Internals::To_Encoding_Name(
+        UTF8_Strings::To_String_View(*Strings::Internals::Data_Access_Constant(Encoding)));
     Encoder.reset();
-    if (Encoding == Virtual_String("utf-8")) {
-        Encoder = std::make_unique<UTF8::UTF8_Encoder>();
-        Encoder->Initialize(Flags);
+    // The empty name (an invalid label) matches no entry.
+    if (const Encoder_Factory factory = Find_Factory(name); factory != nullptr) {
+        Encoder = factory(Flags);
     }
 }
 
@@ -72,6 +82,10 @@ bool Virtual_String_Encoder::Has_Error() const {
 
 Virtual_String Virtual_String_Encoder::Error_Message() const {
     return Encoder != nullptr ? Encoder->Error_Message() : Virtual_String();
+}
+
+std::int64_t Virtual_String_Encoder::Error_Offset() const {
+    return Encoder != nullptr ? Encoder->Error_Offset() : -1;
 }
 
 void Virtual_String_Encoder::Reset_State() {

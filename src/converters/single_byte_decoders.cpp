@@ -67,6 +67,7 @@ public:
     bool Has_Error() const override { return false; }
     Virtual_String Error_Message() const override { return {}; }
     void Reset_State() override {}
+    std::int64_t Error_Offset() const override { return -1; }
 };
 
 // A member with unassigned byte values, each of which is an error.
@@ -81,14 +82,16 @@ public:
             return;
         }
         Output out(Target);
-        const std::uint8_t* p = Source.data();
+        const std::uint8_t* const first = Source.data();
+        const std::uint8_t* p = first;
         const std::uint8_t* const last = p + Source.size();
         while ((p = Decode_Assigned<Table, true>(p, last, out)) != last) {
-            if (Report_Error(out)) {
+            if (Report_Error(out, Stream_Position + (p - first))) {
                 return;
             }
             ++p;
         }
+        Stream_Position += last - first;
     }
     void Reset_State() override { Clear_Error(); }
 };

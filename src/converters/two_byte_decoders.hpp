@@ -152,7 +152,8 @@ public:
             return;
         }
         Output out(Target);
-        const std::uint8_t* p = Source.data();
+        const std::uint8_t* const first = Source.data();
+        const std::uint8_t* p = first;
         const std::uint8_t* const last = p + Source.size();
         while (p != last) {
             if (rules().Idle()) {
@@ -160,6 +161,8 @@ public:
                 if (p == last) {
                     break;
                 }
+                // A sequence (or an error) begins at this byte.
+                Sequence_Start = Stream_Position + (p - first);
             }
             if (rules().Step(*p++, out)) {
                 return;
@@ -169,6 +172,7 @@ public:
             rules().Clear();
             Report_Error(out);
         }
+        Stream_Position += last - first;
     }
     void Reset_State() final {
         rules().Clear();
@@ -179,10 +183,11 @@ protected:
     explicit Two_Byte_Decoder(Converter_Flags Given_Flags) noexcept
         : Recording_Decoder(Given_Flags, Decoder_Output::Sequence_Error_Message) {}
 
-    // Records an error; true when decoding must stop (the state is then cleared), otherwise
-    // U+FFFD has been appended.
+    // Records an error of the sequence under way (its offset is where that sequence began);
+    // true when decoding must stop (the state is then cleared), otherwise U+FFFD has been
+    // appended.
     bool Report_Error(Output& Out) {
-        if (Recording_Decoder::Report_Error(Out)) {
+        if (Recording_Decoder::Report_Error(Out, Sequence_Start)) {
             rules().Clear();
             return true;
         }
@@ -190,6 +195,10 @@ protected:
     }
 
 private:
+    // The offset in the stream of the first byte of the sequence under way, or of the byte
+    // being examined when none is.
+    std::int64_t Sequence_Start = 0;
+
     Rules& rules() noexcept { return static_cast<Rules&>(*this); }
     const Rules& rules() const noexcept { return static_cast<const Rules&>(*this); }
 };

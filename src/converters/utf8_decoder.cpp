@@ -155,11 +155,11 @@ private:
         Upper_Boundary = 0xBF;
     }
 
-    // Records an error, which also ends the wait for a byte order mark; true when decoding must
-    // stop, otherwise U+FFFD has been appended.
-    bool Report_Error(Output& Out) {
+    // Records an error whose sequence begins at Offset in the stream, which also ends the wait
+    // for a byte order mark; true when decoding must stop, otherwise U+FFFD has been appended.
+    bool Report_Error(Output& Out, std::int64_t Offset) {
         BOM_Pending = false;
-        return Recording_Decoder::Report_Error(Out);
+        return Recording_Decoder::Report_Error(Out, Offset);
     }
 
     void Produce(Output& Out, Virtual_Character Code) {
@@ -186,8 +186,14 @@ void UTF8_Decoder::Decode(std::span<const std::uint8_t> Source, bool End_Of_Data
         return;
     }
     Output out(Target);
-    const std::uint8_t* p = Source.data();
+    const std::uint8_t* const first = Source.data();
+    const std::uint8_t* p = first;
     const std::uint8_t* const last = p + Source.size();
+    // The offset in the stream of the sequence under way, whose lead and Bytes_Seen
+    // continuation bytes come before At (which may lie in an earlier call).
+    const auto sequence_start = [&](const std::uint8_t* At) {
+        return Stream_Position + (At - first) - Bytes_Seen - 1;
+    };
     while (p != last) {
         if (Bytes_Needed == 0 && !BOM_Pending) {
             // Outside a sequence, complete well-formed sequences decode to themselves: copy
@@ -225,15 +231,16 @@ void UTF8_Decoder::Decode(std::span<const std::uint8_t> Source, bool End_Of_Data
                 }
                 Bytes_Needed = 3;
                 Code_Point = byte & 0x07U;
-            } else if (Report_Error(out)) {
+            } else if (Report_Error(out, Stream_Position + (p - 1 - first))) {
                 return;
             }
             continue;
         }
         if (byte < Lower_Boundary || byte > Upper_Boundary) {
             // The sequence ends here; the byte is examined again as the start of something new.
+            const std::int64_t start = sequence_start(p);
             Reset_Sequence();
-            if (Report_Error(out)) {
+            if (Report_Error(out, start)) {
                 return;
             }
             continue;
@@ -252,9 +259,11 @@ void UTF8_Decoder::Decode(std::span<const std::uint8_t> Source, bool End_Of_Data
         }
     }
     if (Bytes_Needed != 0 && Ends_Sequences(End_Of_Data)) {
+        const std::int64_t start = sequence_start(last);
         Reset_Sequence();
-        Report_Error(out);
+        Report_Error(out, start);
     }
+    Stream_Position += last - first;
 }
 
 } // namespace

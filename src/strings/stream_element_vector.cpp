@@ -46,6 +46,28 @@ struct Access {
         }
         return result;
     }
+
+    static Stream_Element* Reserve_Append(Stream_Element_Vector& Self,
+                                          Stream_Element_Offset Count) {
+        const Stream_Element_Offset length = Self.Length();
+        const Stream_Element_Offset required = Checked::Add(length, Count);
+        if (Self.Data == nullptr) {
+            Self.Data =
+                Stream_Element_Vector::Data_Record::Allocate(std::max(required, Self.Capacity));
+        } else if (required > Self.Data->Size) {
+            // Geometric growth, as for Append, so that many small reservations stay linear.
+            Self.Reserve_Exactly(
+                std::max({Checked::Multiply<Stream_Element_Offset>(Self.Data->Size, 2), required,
+                          Self.Capacity}));
+        }
+        return Self.Data->Storage() + length;
+    }
+
+    static void Commit_Append(Stream_Element_Vector& Self, Stream_Element_Offset Count) noexcept {
+        if (Self.Data != nullptr) {
+            Self.Data->Length += Count;
+        }
+    }
 };
 
 Stream_Element_Vector::Stream_Element_Vector(const Stream_Element_Vector& Source)
@@ -214,6 +236,14 @@ namespace Qorvi::Stream_Element_Vectors::Internals {
 
 Data_View Data_Constant_Access(const Stream_Element_Vector& Self) noexcept {
     return Data_View{Self.Length(), Self.begin()};
+}
+
+Stream_Element* Reserve_Append(Stream_Element_Vector& Self, Stream_Element_Offset Count) {
+    return Access::Reserve_Append(Self, Count);
+}
+
+void Commit_Append(Stream_Element_Vector& Self, Stream_Element_Offset Count) noexcept {
+    Access::Commit_Append(Self, Count);
 }
 
 } // namespace Qorvi::Stream_Element_Vectors::Internals

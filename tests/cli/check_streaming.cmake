@@ -64,6 +64,22 @@ if("converters" IN_LIST SUBSYSTEMS)
   # The encoder's input is cut between characters.
   run(encode_split 0 "${WORK}/euro_split.txt" encode)
   expect_equal(encode_split "${encode_split}" "${pad_65534}€\n")
+  # A character cut by the end of the first block, encoded to Shift_JIS (E3 | 81 82 is 82 A0).
+  file(WRITE "${WORK}/a_split.txt" "${pad_65535}あ\n")
+  execute_process(COMMAND "${PROGRAM}" encode --to shift_jis INPUT_FILE "${WORK}/a_split.txt"
+                  OUTPUT_FILE "${WORK}/a_split.sjis" RESULT_VARIABLE status)
+  file(SHA256 "${WORK}/a_split.sjis" got)
+  file(SHA256 "${WORK}/sjis_split.txt" expected)
+  if(NOT status EQUAL 0 OR NOT got STREQUAL expected)
+    message(FATAL_ERROR "encode --to shift_jis across blocks: status ${status}, output differs")
+  endif()
+  # An unmappable character past the first block: its offset counts from the start.
+  string(REPEAT "a" 70000 pad_70000)
+  file(WRITE "${WORK}/late_unmappable.txt" "${pad_70000}\n한")
+  run(late_unmappable 1 "${WORK}/late_unmappable.txt" encode --to shift_jis --stop-on-error)
+  expect_equal(late_unmappable "${late_unmappable}" "${pad_70000}\n")
+  expect_equal(late_unmappable_message "${late_unmappable_errors}"
+               "qorvi-text: Unmappable character U+D55C at byte 70001\n")
 endif()
 
 if("ucd" IN_LIST SUBSYSTEMS)

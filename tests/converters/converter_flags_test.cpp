@@ -39,6 +39,9 @@ TEST(To_Encoding_Name, NormalisesLabels) {
         {"a0b0", "ab"}, // zeros after letters are dropped
         {"100", "100"},
         {"x-0", "x"},
+        {"ISO_8859-1:1987", "iso885911987"},
+        {"ISO_8859-2:1987", "iso885921987"},
+        {"a:b", "ab"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Name(c.Label), c.Name) << c.Label;
@@ -47,11 +50,10 @@ TEST(To_Encoding_Name, NormalisesLabels) {
 
 TEST(To_Encoding_Name, GivesTheEmptyStringForInvalidLabels) {
     const char* const invalid[] = {
-        "",          " \t ",        "utf 8",  "utf8 x", "ISO_8859-1:1987",
-        "iso8859.1", "utf/8",       "(utf8)", "utf,8",  "a\"b",
-        "a[b]",      "a|b",         "a\x7f",  "a\x0b",  "\x01utf8",
-        "utf8\v",    "caf\xc3\xa9", "utf8 0", "utf8 -", "a@b",
-        "a*b",       "a;b",         "a?b",    "a\\b",
+        "",       " \t ",   "utf 8",    "utf8 x", "iso8859 1",   "iso8859.1",
+        "utf/8",  "(utf8)", "utf,8",    "a\"b",   "a[b]",        "a|b",
+        "a\x7f",  "a\x0b",  "\x01utf8", "utf8\v", "caf\xc3\xa9", "utf8 0",
+        "utf8 -", "a@b",    "a*b",      "a;b",    "a?b",         "a\\b",
     };
     for (const char* label : invalid) {
         EXPECT_EQ(Name(label), "") << label;
@@ -63,7 +65,7 @@ TEST(To_Encoding_Name, GivesTheEmptyStringForInvalidLabels) {
 // Every ASCII character is either kept (letters lowered, digits), dropped, white space or
 // invalid, exactly as the classes of the label grammar say.
 TEST(To_Encoding_Name, ClassifiesEveryASCIICharacter) {
-    const std::string dropped = "!#$%&'+-^_`{}~";
+    const std::string dropped = "!#$%&'+-:^_`{}~";
     for (int c = 0; c < 128; ++c) {
         const char ch = static_cast<char>(c);
         const std::string label = std::string("a") + ch + "b";

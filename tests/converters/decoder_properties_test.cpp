@@ -66,6 +66,7 @@ Bytes Random_Bytes(std::mt19937& Random, const Bytes& Alphabet, std::size_t Leng
 struct Outcome {
     std::u32string Text;
     bool Error;
+    std::int64_t Offset;
     friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
@@ -74,7 +75,7 @@ struct Outcome {
 Outcome Decode_In_Chunks(const Member& M, Converter_Flags Flags, const Bytes& Source,
                          const std::vector<std::size_t>& Cuts, const Bytes& Probe) {
     const Decoder_Access decoder = M.Factory(Flags);
-    Outcome result{U"", false};
+    Outcome result{U"", false, -1};
     std::size_t from = 0;
     for (const std::size_t cut : Cuts) {
         result.Text += Decode(*decoder,
@@ -87,6 +88,7 @@ Outcome Decode_In_Chunks(const Member& M, Converter_Flags Flags, const Bytes& So
         *decoder, Bytes(Source.begin() + static_cast<std::ptrdiff_t>(from), Source.end()), false);
     result.Text += Decode(*decoder, Probe, true);
     result.Error = decoder->Has_Error();
+    result.Offset = decoder->Error_Offset();
     return result;
 }
 
@@ -146,6 +148,17 @@ TEST(Decoder_Properties, StopOnErrorKeepsWhatCameBeforeTheFirstError) {
             ASSERT_LT(stopped.size(), full.size()) << member.Name;
             EXPECT_EQ(full.substr(0, stopped.size()), stopped) << member.Name;
             EXPECT_EQ(full[stopped.size()], U'\uFFFD') << member.Name;
+            // The error's offset is where the bytes of the kept text end: up to it the data
+            // decodes to that text without an error (when more may follow).
+            const auto offset = stopping->Error_Offset();
+            ASSERT_EQ(offset, going_on->Error_Offset()) << member.Name;
+            ASSERT_GE(offset, 0);
+            ASSERT_LE(offset, static_cast<std::int64_t>(source.size()));
+            const Decoder_Access prefix = member.Factory(Converter_Flags{});
+            EXPECT_EQ(Decode(*prefix, Bytes(source.begin(), source.begin() + offset), false),
+                      stopped)
+                << member.Name << " offset " << offset;
+            EXPECT_FALSE(prefix->Has_Error()) << member.Name;
             // Frozen until Reset_State, then like a new decoder.
             EXPECT_EQ(Decode(*stopping, source, true), U"") << member.Name;
             EXPECT_TRUE(stopping->Has_Error());

@@ -135,7 +135,13 @@ TEST(Virtual_String_Decoder, LabelsAreNormalisedBeforeTheLookup) {
         {"KOI8-R", Decoders::KOI8R::Factory},
         {"ISO-8859-8-E", Decoders::ISO88598::Factory},
         {"utf 8", nullptr},
-        {"ISO_8859-1:1987", nullptr},
+        {"ISO_8859-1:1987", Decoders::ISO88591::Factory},
+        {"ISO_8859-2:1987", Decoders::ISO88592::Factory},
+        {"ISO_8859-5:1988", Decoders::ISO88595::Factory},
+        {"ISO_8859-6:1987", Decoders::ISO88596::Factory},
+        {"ISO_8859-7:1987", Decoders::ISO88597::Factory},
+        {"ISO_8859-8:1988", Decoders::ISO88598::Factory},
+        {"ISO_8859-9:1989", Decoders::ISO88599::Factory},
         {"cp1252", nullptr},
         {"windows-1254", nullptr},
         {"ascii", nullptr},
@@ -195,6 +201,44 @@ TEST(Virtual_String_Decoder, DecodesChunksAndReportsErrors) {
     decoder.Reset_State();
     EXPECT_FALSE(decoder.Has_Error());
     EXPECT_TRUE(decoder.Error_Message().Is_Empty());
+}
+
+// The offset of the first error counts the bytes of every Decode call since the last
+// Reset_State; it is where the broken sequence begins (its lead byte).
+TEST(Virtual_String_Decoder, ErrorOffsets) {
+    const struct {
+        const char* Label;
+        std::vector<const char*> Chunks; // hex, one Decode call each, the last ending the data
+        std::int64_t Offset;
+    } cases[] = {
+        {"utf-8", {"41 42", "43 FF 41"}, 3},
+        {"utf-8", {"41 E2 82", "41"}, 1},    // the sequence began in the first call
+        {"utf-8", {"41 42", "F0 9F 98"}, 2}, // cut short by the end of the data
+        {"utf-8", {"E2 82 AC C3 A9", "", "80"}, 5},
+        {"iso-8859-6", {"41 C1", "A1"}, 2},
+        {"shift_jis", {"82 A0 81", "20"}, 2},
+        {"shift_jis", {"82 A0", "A0"}, 2},
+        {"euc-jp", {"41 8F A1", "41"}, 1},
+        {"gb18030", {"81 30 81", "41 42"}, 0}, // the three bytes after the lead are read again
+        {"gb18030", {"41 84 31 A5 30"}, 1},    // pointer 39420: no character
+        {"gb18030", {"41 42 43 FF"}, 3},
+        {"latin1", {"FF FE"}, -1},
+    };
+    for (const auto& c : cases) {
+        Virtual_String_Decoder decoder;
+        decoder.Initialize(Virtual_String(c.Label));
+        for (std::size_t i = 0; i < c.Chunks.size(); ++i) {
+            decoder.Decode(Hex(c.Chunks[i]), i + 1 == c.Chunks.size());
+        }
+        EXPECT_EQ(decoder.Error_Offset(), c.Offset) << c.Label << " " << c.Chunks[0];
+        EXPECT_EQ(decoder.Has_Error(), c.Offset >= 0) << c.Label;
+        decoder.Reset_State();
+        EXPECT_EQ(decoder.Error_Offset(), -1);
+        // The count starts again after Reset_State.
+        decoder.Decode(Hex(c.Chunks.back()), true);
+        EXPECT_LE(decoder.Error_Offset(), c.Offset) << c.Label;
+    }
+    EXPECT_EQ(Virtual_String_Decoder().Error_Offset(), -1);
 }
 
 TEST(Virtual_String_Decoder, ErrorMessages) {
@@ -295,8 +339,16 @@ TEST(Virtual_String_Encoder, RefusesValuesThatAreNotScalarValues) {
     EXPECT_EQ(Contents(out), Hex("EF BB BF 41"));
 }
 
-TEST(Virtual_String_Encoder, OnlyTheExactNameUTF8) {
-    for (const char* name : {"UTF-8", "utf8", " utf-8", "", "latin1"}) {
+// Labels are normalised as for the decoders; an unknown or malformed label leaves the object
+// without an encoder, and then nothing is written.
+TEST(Virtual_String_Encoder, LabelsAreNormalisedAndUnknownOnesWriteNothing) {
+    for (const char* name : {"UTF-8", "utf8", " utf-8 ", "Unicode-1-1-UTF-8"}) {
+        Virtual_String_Encoder encoder;
+        encoder.Initialize(Virtual_String(name));
+        EXPECT_TRUE(encoder.Is_Valid()) << name;
+        EXPECT_EQ(Contents(encoder.Encode(Virtual_String(U"\u00E9"))), Hex("C3 A9")) << name;
+    }
+    for (const char* name : {"", "utf 8", "cp1252", "utf-16", "ISO_8859-1;1987"}) {
         Virtual_String_Encoder encoder;
         encoder.Initialize(Virtual_String(name));
         EXPECT_FALSE(encoder.Is_Valid()) << name;
@@ -308,13 +360,14 @@ TEST(Virtual_String_Encoder, OnlyTheExactNameUTF8) {
         EXPECT_TRUE(encoder.Encode(Virtual_String("A")).Is_Empty());
         EXPECT_FALSE(encoder.Has_Error());
         EXPECT_TRUE(encoder.Error_Message().Is_Empty());
+        EXPECT_EQ(encoder.Error_Offset(), -1);
         encoder.Reset_State();
     }
-    // Re-initialising with another name drops the encoder.
+    // Re-initialising with an unknown label drops the encoder.
     Virtual_String_Encoder encoder;
-    encoder.Initialize(Virtual_String("utf-8"));
-    EXPECT_TRUE(encoder.Is_Valid());
-    encoder.Initialize(Virtual_String("utf8"));
+    encoder.Initialize(Virtual_String("ISO_8859-2:1987"));
+    EXPECT_EQ(Contents(encoder.Encode(Virtual_String(U"\u0105"))), Hex("B1"));
+    encoder.Initialize(Virtual_String("utf7"));
     EXPECT_FALSE(encoder.Is_Valid());
 }
 

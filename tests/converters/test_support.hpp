@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <qorvi/converters/decoders.hpp>
 #include <qorvi/strings/internal/utf8_string_data.hpp>
 #include <sstream>
@@ -61,6 +64,24 @@ inline std::u32string Decode(Abstract_Decoder& Decoder, const Bytes& Source, boo
     std::u32string result = Characters(target);
     UTF8_Strings::Unreference(target);
     return result;
+}
+
+// pointer -> code point, from the lines "pointer <TAB> 0xCODE ..." of the vendored index file
+// index-Name.txt, read here on its own (not through the generated tables).
+inline std::map<std::uint32_t, char32_t> Load_Index(const std::string& Name) {
+    std::ifstream file(std::string(QORVI_WHATWG_DIR) + "/index-" + Name + ".txt");
+    EXPECT_TRUE(file.good()) << Name;
+    std::map<std::uint32_t, char32_t> index;
+    std::string line;
+    while (std::getline(file, line)) {
+        unsigned pointer = 0;
+        unsigned code = 0;
+        if (!line.empty() && line[0] != '#' &&
+            std::sscanf(line.c_str(), " %u 0x%x", &pointer, &code) == 2) {
+            index[pointer] = code;
+        }
+    }
+    return index;
 }
 
 // Printable form of code points for failure messages.

@@ -61,10 +61,11 @@ static_assert(sizeof(Converter_Flags) == 1);
 inline constexpr Converter_Flags Default_Converter_Flags{};
 
 // The normalised form of an encoding label: leading and trailing white space (TAB, LF, FF, CR,
-// SPACE) dropped, letters in lower case, the punctuation ! # $ % & ' + - ^ _ ` { } ~ removed,
+// SPACE) dropped, letters in lower case, the punctuation ! # $ % & ' + - : ^ _ ` { } ~ removed,
 // and a digit zero removed unless it follows a kept digit. Any other character, or white space
 // between other characters, makes the label invalid, and the result is then the empty string.
-// 'ISO-8859-1' gives "iso88591", 'UTF-08' gives "utf8", 'utf 8' gives "". Never raises.
+// 'ISO-8859-1' gives "iso88591", 'ISO_8859-2:1987' gives "iso885921987", 'UTF-08' gives "utf8",
+// 'utf 8' gives "". Never raises.
 QORVI_API Virtual_String To_Encoding_Name(const Virtual_String& Label);
 
 } // namespace Qorvi::Strings::Converters

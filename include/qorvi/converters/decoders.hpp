@@ -3,8 +3,9 @@
 // A client decodes a stream with a Virtual_String_Decoder: Initialize it once with an encoding
 // label (any of 91, for example "UTF-8", "latin1", "Shift_JIS", "GBK"), call Decode for each
 // chunk with End_Of_Data false and for the last one with End_Of_Data true, then look at
-// Has_Error and Error_Message. Bad input never raises: the first error is recorded and, unless
-// STOP_ON_ERROR is set, each error becomes one U+FFFD in the text and decoding goes on.
+// Has_Error, Error_Message and Error_Offset. Bad input never raises: the first error is recorded
+// and, unless STOP_ON_ERROR is set, each error becomes one U+FFFD in the text and decoding goes
+// on. The label registry also names each label's encoder (see encoders.hpp).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,18 @@
 #include <qorvi/strings/virtual_string.hpp>
 #include <span>
 #include <string_view>
+
+namespace Qorvi::Strings::Converters::Encoders {
+
+class Abstract_Encoder;
+
+// Owns an encoder of any kind.
+using Encoder_Access = std::unique_ptr<Abstract_Encoder>;
+
+// Creates an encoder of one kind, initialized with the given flags.
+using Encoder_Factory = Encoder_Access (*)(Converter_Flags Flags);
+
+} // namespace Qorvi::Strings::Converters::Encoders
 
 namespace Qorvi::Strings::Converters::Decoders {
 
@@ -39,6 +52,10 @@ public:
     // Forgets every partial sequence and the error (and re-arms the byte order mark rule), as if
     // the decoder were new, with the same flags.
     virtual void Reset_State() = 0;
+    // The offset of the first error in bytes from the first byte given to Decode since creation
+    // or the last Reset_State: where the ill-formed sequence (or unassigned byte) begins, the
+    // lead byte for a sequence cut short; -1 when there is no error.
+    virtual std::int64_t Error_Offset() const = 0;
 
     virtual ~Abstract_Decoder();
 
@@ -55,11 +72,13 @@ using Decoder_Access = std::unique_ptr<Abstract_Decoder>;
 // Creates a decoder of one kind with the given flags, in its reset state.
 using Decoder_Factory = Decoder_Access (*)(Converter_Flags Flags);
 
-// One entry of the label registry: a label in the form To_Encoding_Name gives, and the factory
-// of its decoder.
+// One entry of the label registry: a label in the form To_Encoding_Name gives, the factory of
+// its decoder and the factory of its encoder. The labels of GBK (gbk, gb2312, cp936, ...) and of
+// GB18030 share the decoder but not the encoder: GBK writes no four-byte sequences.
 struct Registry_Entry {
     std::string_view Label;
     Decoder_Factory Factory;
+    Encoders::Encoder_Factory Encoder;
 };
 
 // The 91 labels, grouped by decoder, in lookup order. Constant; safe to read from any thread.
@@ -97,6 +116,8 @@ public:
     bool Has_Error() const;
     // The decoder's message for its error, empty when there is none or without a decoder.
     Virtual_String Error_Message() const;
+    // The decoder's Error_Offset; -1 without a decoder.
+    std::int64_t Error_Offset() const;
     // Makes the decoder ready for an unrelated stream; nothing without a decoder.
     void Reset_State();
 

@@ -1,13 +1,30 @@
-// Encoders: turning characters and strings into bytes appended to a Stream_Element_Vector.
-// The one encoding offered is UTF-8, chosen by the exact name "utf-8". With PROCESS_BOM the
-// output begins with the byte order mark EF BB BF, once, before the first character.
+// Encoders: turning characters and strings into bytes, in any of the encodings the decoders
+// read, appended to a Stream_Element_Vector.
+//
+// A client Initializes a Virtual_String_Encoder with an encoding label (any of the 91 labels
+// the decoders accept, normalised the same way: "UTF-8", "utf8", "Shift_JIS", "GB18030", ...),
+// calls Encode for each piece of text, and looks at Has_Error, Error_Message and Error_Offset.
+// A character the encoding can not write never raises: the first one is recorded and, by
+// default, written as the decimal character reference "&#NNNN;" (so no text is lost silently);
+// with STOP_ON_ERROR encoding stops before it, keeping the bytes of what precedes it, and
+// nothing more is written until Reset_State. With PROCESS_BOM the UTF-8 encoder begins its
+// output with the byte order mark EF BB BF, once; the other encodings have no byte order mark
+// and ignore the flag.
+//
+//     Virtual_String_Encoder encoder;
+//     encoder.Initialize(Virtual_String("Shift_JIS"));
+//     Stream_Element_Vector bytes = encoder.Encode(Virtual_String(U"\u65E5\u672C"));
+//     // 93 FA 96 7B; encoder.Has_Error () is false.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <qorvi/converters/converter_flags.hpp>
+#include <qorvi/converters/decoders.hpp>
 #include <qorvi/strings/internal/utf8_string_data.hpp>
 #include <qorvi/strings/stream_element_vector.hpp>
 #include <qorvi/strings/virtual_string.hpp>
+#include <string_view>
 
 namespace Qorvi::Strings::Converters::Encoders {
 
@@ -23,15 +40,24 @@ class QORVI_API Abstract_Encoder {
 public:
     // Stores Flags and applies Reset_State.
     virtual void Initialize(Converter_Flags Flags) = 0;
-    // Appends the bytes of one character to Target (the byte order mark first, when due).
+    // Appends the bytes of one character to Target (the byte order mark first, when due). A
+    // value that is not a Unicode scalar value raises Constraint_Error and appends nothing.
     virtual void Encode(Virtual_Character Item, Stream_Element_Vector& Target) = 0;
     // Appends the byte order mark when due, then each character of Source, stopping early when
-    // Has_Error answers true before a character.
+    // Has_Error answers true before a character. The encoders of this library replace this loop
+    // by faster ones that follow their own error rule (see above).
     virtual void Encode(const UTF8_String_Data& Source, Stream_Element_Vector& Target);
+    // Whether a character could not be encoded since creation or the last Reset_State.
     virtual bool Has_Error() const = 0;
+    // A text for the first error ("Unmappable character U+0101"), empty when there is none.
     virtual Virtual_String Error_Message() const = 0;
-    // Makes the byte order mark due again when PROCESS_BOM is set.
+    // Makes the byte order mark due again when PROCESS_BOM is set, forgets the error and
+    // restarts the count of Error_Offset.
     virtual void Reset_State();
+    // The offset of the first character that could not be encoded, in UTF-8 code units from the
+    // first character given to Encode since creation or the last Reset_State (so, for text read
+    // from UTF-8, the offset of its first byte in the input); -1 when there is none.
+    virtual std::int64_t Error_Offset() const = 0;
 
     virtual ~Abstract_Encoder();
 
@@ -46,8 +72,9 @@ protected:
     bool BOM_Written = true;
 };
 
-// Owns an encoder of any kind.
-using Encoder_Access = std::unique_ptr<Abstract_Encoder>;
+// The factory registered for a normalised label (see Decoders::Registry), or null when there is
+// none.
+QORVI_API Encoder_Factory Find_Factory(std::string_view Name) noexcept;
 
 // The public encoding object: holds the encoder chosen by Initialize, or none.
 class QORVI_API Virtual_String_Encoder {
@@ -58,8 +85,9 @@ public:
     Virtual_String_Encoder(const Virtual_String_Encoder&) = delete;
     Virtual_String_Encoder& operator=(const Virtual_String_Encoder&) = delete;
 
-    // Drops the encoder held, if any; then creates a UTF-8 encoder when Encoding is exactly
-    // "utf-8" (no normalisation: "UTF-8" and "utf8" leave Self without an encoder).
+    // Drops the encoder held, if any, then creates the encoder for Encoding (normalised with
+    // To_Encoding_Name and looked up among the 91 labels, like the decoders' labels). An
+    // unknown or malformed label leaves Self without an encoder; nothing is raised.
     void Initialize(const Virtual_String& Encoding,
                     Converter_Flags Flags = Default_Converter_Flags);
 
@@ -83,7 +111,9 @@ public:
     bool Has_Error() const;
     // The encoder's error message; empty without an encoder.
     Virtual_String Error_Message() const;
-    // Makes the byte order mark due again (with PROCESS_BOM); nothing without an encoder.
+    // The encoder's Error_Offset; -1 without an encoder.
+    std::int64_t Error_Offset() const;
+    // Makes the encoder ready for an unrelated stream; nothing without an encoder.
     void Reset_State();
 
 private:

@@ -115,4 +115,11 @@ struct Data_View {
 // Direct read access to the bytes, for the library's own units.
 QORVI_API Data_View Data_Constant_Access(const Stream_Element_Vector& Self) noexcept;
 
+// Direct writing after the last byte, for the library's own units (the encoders): makes room
+// for at least Count more bytes (growing the block as Append does) and returns where they go.
+// The bytes belong to the vector once Commit_Append says how many of them were written (at most
+// Count, before any other operation on the vector).
+QORVI_API Stream_Element* Reserve_Append(Stream_Element_Vector& Self, Stream_Element_Offset Count);
+QORVI_API void Commit_Append(Stream_Element_Vector& Self, Stream_Element_Offset Count) noexcept;
+
 } // namespace Qorvi::Stream_Element_Vectors::Internals

@@ -132,14 +132,18 @@ private:
 inline constexpr char Sequence_Error_Message[] = "Iff-formed sequence";
 
 // The part of a decoder that records errors: its flags, whether an error has been met since
-// creation or the last Reset_State, and the message for it. Each error writes U+FFFD, or, with
-// STOP_ON_ERROR, stops decoding until Reset_State.
+// creation or the last Reset_State, where the first one was, and the message for it. Each error
+// writes U+FFFD, or, with STOP_ON_ERROR, stops decoding until Reset_State. Offsets are counted in
+// the whole stream: Stream_Position is the offset of the first byte of the current Decode call,
+// which each decoder advances by the size of its Source when a call ends.
 class Recording_Decoder : public Qorvi::Strings::Converters::Decoders::Abstract_Decoder {
 public:
-    bool Has_Error() const final { return Error; }
+    bool Has_Error() const final { return Error_At >= 0; }
     Qorvi::Strings::Virtual_String Error_Message() const final {
-        return Error ? Qorvi::Strings::Virtual_String(Message) : Qorvi::Strings::Virtual_String();
+        return Has_Error() ? Qorvi::Strings::Virtual_String(Message)
+                           : Qorvi::Strings::Virtual_String();
     }
+    std::int64_t Error_Offset() const final { return Error_At; }
 
 protected:
     using Converter_Flag = Qorvi::Strings::Converters::Converter_Flag;
@@ -150,28 +154,37 @@ protected:
         : Flags(Given_Flags), Message(Given_Message) {}
 
     // Whether an error has stopped decoding: Decode then does nothing.
-    bool Stopped() const noexcept { return Error && Flags[Converter_Flag::STOP_ON_ERROR]; }
+    bool Stopped() const noexcept { return Has_Error() && Flags[Converter_Flag::STOP_ON_ERROR]; }
     // Whether a sequence left unfinished at the end of a Decode call is an error of that call:
     // at the end of the data, and at the end of every call for a STATELESS decoder.
     bool Ends_Sequences(bool End_Of_Data) const noexcept {
         return End_Of_Data || Flags[Converter_Flag::STATELESS];
     }
-    // Records an error; true when decoding must stop, otherwise U+FFFD has been appended.
-    bool Report_Error(Output& Out) {
-        Error = true;
+    // Records an error whose sequence begins at Offset in the stream (kept for the first error
+    // only); true when decoding must stop, otherwise U+FFFD has been appended.
+    bool Report_Error(Output& Out, std::int64_t Offset) {
+        if (Error_At < 0) {
+            Error_At = Offset;
+        }
         if (Flags[Converter_Flag::STOP_ON_ERROR]) {
             return true;
         }
         Out.Character(Qorvi::Strings::Converters::Decoders::Replacement_Character);
         return false;
     }
-    void Clear_Error() noexcept { Error = false; }
+    // Forgets the error and restarts the count of offsets.
+    void Clear_Error() noexcept {
+        Error_At = -1;
+        Stream_Position = 0;
+    }
 
     const Converter_Flags Flags;
+    // The offset in the stream of the first byte of the current Decode call.
+    std::int64_t Stream_Position = 0;
 
 private:
     const char* const Message;
-    bool Error = false;
+    std::int64_t Error_At = -1;
 };
 
 } // namespace Qorvi::Implementation::Decoder_Output
