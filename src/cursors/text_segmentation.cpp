@@ -204,6 +204,47 @@ bool Word_Rules_Join(const Text& In, std::uint32_t B_Offset, unsigned B, const C
     return word_rules_join(In, B_Offset, B, A.Offset, A.Size, wb(A.Record));
 }
 
+bool Is_Word_Boundary(const Text& In, std::uint32_t Offset) {
+    constexpr unsigned CR = V(WB_Values::WB_CR), LF = V(WB_Values::WB_LF);
+    constexpr unsigned ZWJ_Value = V(WB_Values::WB_ZWJ);
+    constexpr unsigned Space = V(WB_Values::WB_WSEGSPACE);
+    if (Offset == 0 || Offset >= In.Size) {
+        return true; // WB1, WB2
+    }
+    char32_t code;
+    std::uint32_t b_offset = Decode_Backward(In, Offset, code);
+    unsigned b = wb(Properties(code));
+    const Character a = Read_Character(In, Offset);
+    const unsigned a_value = wb(a.Record);
+    if (b == CR && a_value == LF) {
+        return false; // WB3
+    }
+    if (Word_Rules::In(b, Newline) || Word_Rules::In(a_value, Newline)) {
+        return true; // WB3a, WB3b
+    }
+    if (b == ZWJ_Value && a.Record.Extended_Pictographic()) {
+        return false; // WB3c
+    }
+    if (b == Space && a_value == Space) {
+        return false; // WB3d
+    }
+    if (Word_Rules::In(a_value, Ignorable)) {
+        return false; // WB4
+    }
+    // WB4: the ignorable characters before A belong to the character before them, unless that
+    // is a line break or there is none (then the first of them stands for itself).
+    while (Word_Rules::In(b, Ignorable) && b_offset > 0) {
+        const std::uint32_t before = Decode_Backward(In, b_offset, code);
+        const unsigned v = wb(Properties(code));
+        if (Word_Rules::In(v, Newline)) {
+            break;
+        }
+        b_offset = before;
+        b = v;
+    }
+    return !word_rules_join(In, b_offset, b, a.Offset, a.Size, a_value);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Emoji sequences and display width
 

@@ -11,13 +11,20 @@ static_assert(static_cast<int>(Element_Kind::TEXT) == static_cast<int>(TS::Word_
               static_cast<int>(Element_Kind::LINE_BREAK) ==
                   static_cast<int>(TS::Word_Kind::LINE_BREAK));
 
-void Word_Iterator::position_inside(const Cursor&) {
-    throw Program_Error("word iterator: positioning after the first character is not "
-                        "supported");
+void Word_Iterator::position_inside(const Cursor& P) {
+    place_by_boundaries(P, TS::Is_Word_Boundary);
 }
 
 bool Word_Iterator::Backward() {
-    throw Program_Error("word iterator: backward iteration is not supported");
+    if (Owner() == nullptr) {
+        Implementation::Iterators::Raise_Detached();
+    }
+    return step_backward([this](const TS::Text& In, std::uint32_t Last) {
+        TS::Word_Kind found;
+        const TS::Extent extent = TS::Walk_Word_Segment_Backward(In, Last, found);
+        kind = static_cast<Element_Kind>(found);
+        return extent;
+    });
 }
 
 bool Word_Iterator::On_Line_Break() const {

@@ -114,6 +114,64 @@ protected:
         return true;
     }
 
+    // The step of Backward, for an attached iterator: the segment before the current one
+    // (from after the last segment: the last one), or false (and before the first segment)
+    // when there is none. Walk_Back(In, Last) returns how far back the segment that ends with
+    // the character at offset Last reaches (and notes what the derived iterator keeps of it).
+    template <typename Walk_Back>
+    bool step_backward(Walk_Back&& Walk) {
+        derived().forget_segment();
+        forget_ahead();
+        const UTF8_String_Data& data = *text;
+        Cursor last = first_position;
+        if (!UTF8_Strings::Backward(data, last)) {
+            first_position = last;
+            last_position = last;
+            return false;
+        }
+        const Text_Segmentation::Extent extent = Walk(
+            Text_Segmentation::Text{data.Storage_Address, static_cast<std::uint32_t>(data.Size)},
+            static_cast<std::uint32_t>(last.UTF8_Offset));
+        last_position = last;
+        first_position =
+            Cursor{static_cast<UTF8_Code_Unit_Offset>(extent.Offset),
+                   moved(last.UTF16_Offset, -extent.UTF16_Units), last.Index - extent.Characters};
+        return true;
+    }
+
+    // Places the iterator on the segment holding the character at P (1 < P.Index <= Length):
+    // back from it to the nearest position where Is_Boundary(In, Offset) holds, then the
+    // segment that starts there, found by a step forward.
+    template <typename Is_Boundary>
+    void place_by_boundaries(const Cursor& P, Is_Boundary&& Boundary) {
+        namespace TS = Text_Segmentation;
+        const UTF8_String_Data& data = *text;
+        const TS::Text in{data.Storage_Address, static_cast<std::uint32_t>(data.Size)};
+        auto offset = static_cast<std::uint32_t>(P.UTF8_Offset);
+        std::int32_t characters = 0;
+        std::int32_t units = 0;
+        while (!Boundary(in, offset)) {
+            char32_t ignored;
+            const std::uint32_t before = TS::Decode_Backward(in, offset, ignored);
+            characters += 1;
+            units += TS::UTF16_Units(offset - before);
+            offset = before;
+        }
+        if (P.Index - characters <= 1) {
+            last_position = Strings::Position_Before_First_Character;
+        } else {
+            char32_t ignored;
+            const std::uint32_t before = TS::Decode_Backward(in, offset, ignored);
+            last_position =
+                Cursor{static_cast<UTF8_Code_Unit_Offset>(before),
+                       moved(P.UTF16_Offset, -(units + TS::UTF16_Units(offset - before))),
+                       P.Index - characters - 1};
+        }
+        first_position = last_position;
+        forget_ahead();
+        step_forward();
+    }
+
     // The base's forget_segment: nothing to drop.
     void forget_segment() noexcept {}
 

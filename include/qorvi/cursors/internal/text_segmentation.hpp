@@ -481,6 +481,52 @@ inline Extent Next_Word_Segment(const Text& In, std::uint32_t First, Word_Kind& 
     return Walk_Word_Segment(In, next, Kind);
 }
 
+// Whether the rules put a word boundary before the character at Offset (0 < Offset < Size),
+// looking as far back and ahead as they need; the walks backward and the placing inside a
+// text ask it where the two characters alone do not settle the pair.
+QORVI_API bool Is_Word_Boundary(const Text& In, std::uint32_t Offset);
+
+// Walks back the word segment that ends with the character at Last (Last < Size). Returns the
+// offset of the segment's first character and how far that is, and sets Kind as the forward
+// walk does: a line break when the segment starts with one, whitespace for a run of WSegSpace
+// characters alone, text otherwise.
+[[gnu::always_inline]] inline Extent Walk_Word_Segment_Backward(const Text& In, std::uint32_t Last,
+                                                                Word_Kind& Kind) {
+    using namespace Word_Rules;
+    char32_t code;
+    Decode(In, Last, code);
+    Extent result{Last, 0, 0};
+    unsigned a = UCD_Core::WB_Field.Get(Properties(code).Raw);
+    bool ignorable_seen = Word_Rules::In(a, Ignorable);
+    while (result.Offset > 0) {
+        char32_t before;
+        const std::uint32_t start = Decode_Backward(In, result.Offset, before);
+        const unsigned b = UCD_Core::WB_Field.Get(Properties(before).Raw);
+        bool joins;
+        if (Word_Rules::In(a, Ignorable)) {
+            // WB4, unless a line break comes before (WB3a).
+            joins = !Word_Rules::In(b, Newline);
+        } else if (Word_Rules::In(b, Ignorable)) {
+            joins = !Is_Word_Boundary(In, result.Offset);
+        } else {
+            const std::uint8_t rule = Word_Pair_Table.Rule[b * Value_Count + a];
+            joins = rule == 1 || (rule == 2 && !Is_Word_Boundary(In, result.Offset));
+        }
+        if (!joins) {
+            break;
+        }
+        result.Characters += 1;
+        result.UTF16_Units += UTF16_Units(result.Offset - start);
+        result.Offset = start;
+        ignorable_seen = ignorable_seen || Word_Rules::In(b, Ignorable);
+        a = b;
+    }
+    Kind = Word_Rules::In(a, Newline)                           ? Word_Kind::LINE_BREAK
+           : a == V(WB_Values::WB_WSEGSPACE) && !ignorable_seen ? Word_Kind::WHITESPACE
+                                                                : Word_Kind::TEXT;
+    return result;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Emoji sequences and display width of one cluster
 
