@@ -246,6 +246,123 @@ bool Is_Word_Boundary(const Text& In, std::uint32_t Offset) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Sentences
+
+namespace {
+
+// Steps from the character at Offset (or the end of text, for Offset = Size) to the character
+// before it as the rules see the text: Extend and Format characters belong to the character
+// before them (SB5), except after a paragraph separator or at the start of the text, where the
+// first of them stands for itself. False at the start of the text.
+bool previous_sentence_character(const Text& In, std::uint32_t& Offset, unsigned& Value) {
+    using namespace Sentence_Rules;
+    if (Offset == 0) {
+        return false;
+    }
+    char32_t code;
+    std::uint32_t at = Decode_Backward(In, Offset, code);
+    unsigned v = Sentence_Rules::Value(code);
+    while (Sentence_Rules::In(v, Sentence_Rules::Ignorable) && at > 0) {
+        const std::uint32_t before = Decode_Backward(In, at, code);
+        const unsigned w = Sentence_Rules::Value(code);
+        if (Sentence_Rules::In(w, Sentence_Rules::Para_Sep)) {
+            break;
+        }
+        at = before;
+        v = w;
+    }
+    Offset = at;
+    Value = v;
+    return true;
+}
+
+} // namespace
+
+bool Is_Sentence_Boundary(const Text& In, std::uint32_t Offset) {
+    using namespace Sentence_Rules;
+    using UCD_Secondary::SB_Values;
+    if (Offset == 0 || Offset >= In.Size) {
+        return true; // SB1, SB2
+    }
+    char32_t code;
+    Decode_Backward(In, Offset, code);
+    const unsigned raw_b = Sentence_Rules::Value(code);
+    Decode(In, Offset, code);
+    const unsigned a = Sentence_Rules::Value(code);
+    if (raw_b == V(SB_Values::SB_CR) && a == V(SB_Values::SB_LF)) {
+        return false; // SB3
+    }
+    if (Sentence_Rules::In(raw_b, Sentence_Rules::Para_Sep)) {
+        return true; // SB4
+    }
+    if (Sentence_Rules::In(a, Sentence_Rules::Ignorable)) {
+        return false; // SB5
+    }
+    // The terminator pattern SATerm Close* Sp* ending just before Offset.
+    std::uint32_t at = Offset;
+    unsigned v = 0;
+    previous_sentence_character(In, at, v);
+    bool spaces = false;
+    bool closes = false;
+    while (v == V(SB_Values::SB_SP)) {
+        spaces = true;
+        if (!previous_sentence_character(In, at, v)) {
+            return false;
+        }
+    }
+    while (v == V(SB_Values::SB_CL)) {
+        closes = true;
+        if (!previous_sentence_character(In, at, v)) {
+            return false;
+        }
+    }
+    if (!Sentence_Rules::In(v, SA_Term)) {
+        return false; // SB998
+    }
+    const bool a_term = v == V(SB_Values::SB_AT);
+    if (a_term && !spaces && !closes) {
+        if (a == V(SB_Values::SB_NU)) {
+            return false; // SB6
+        }
+        if (a == V(SB_Values::SB_UP)) { // SB7
+            unsigned before = 0;
+            if (previous_sentence_character(In, at, before) &&
+                (before == V(SB_Values::SB_UP) || before == V(SB_Values::SB_LO))) {
+                return false;
+            }
+        }
+    }
+    if (a_term) {
+        // SB8: no boundary when the next character that is a letter, a separator or a
+        // terminator is a lowercase letter.
+        constexpr std::uint32_t stops = Bit(SB_Values::SB_LE) | Bit(SB_Values::SB_UP) |
+                                        Bit(SB_Values::SB_LO) | Sentence_Rules::Para_Sep | SA_Term;
+        std::uint32_t ahead = Offset;
+        while (ahead < In.Size) {
+            ahead += Decode(In, ahead, code);
+            const unsigned w = Sentence_Rules::Value(code);
+            if (Sentence_Rules::In(w, stops)) {
+                if (w == V(SB_Values::SB_LO)) {
+                    return false;
+                }
+                break;
+            }
+        }
+    }
+    if (a == V(SB_Values::SB_SC) || Sentence_Rules::In(a, SA_Term)) {
+        return false; // SB8a
+    }
+    if (!spaces && (a == V(SB_Values::SB_CL) || a == V(SB_Values::SB_SP) ||
+                    Sentence_Rules::In(a, Sentence_Rules::Para_Sep))) {
+        return false; // SB9
+    }
+    if (a == V(SB_Values::SB_SP) || Sentence_Rules::In(a, Sentence_Rules::Para_Sep)) {
+        return false; // SB10
+    }
+    return true; // SB11
+}
+
+// ---------------------------------------------------------------------------------------------
 // Emoji sequences and display width
 
 namespace {

@@ -17,6 +17,7 @@
 #include <qorvi/base.hpp>
 #include <qorvi/strings/internal/utf8_encoding.hpp>
 #include <qorvi/ucd/internal/core_properties.hpp>
+#include <qorvi/ucd/internal/secondary_properties.hpp>
 
 namespace Qorvi::Implementation::Text_Segmentation {
 
@@ -524,6 +525,87 @@ QORVI_API bool Is_Word_Boundary(const Text& In, std::uint32_t Offset);
     Kind = Word_Rules::In(a, Newline)                           ? Word_Kind::LINE_BREAK
            : a == V(WB_Values::WB_WSEGSPACE) && !ignorable_seen ? Word_Kind::WHITESPACE
                                                                 : Word_Kind::TEXT;
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sentences
+
+namespace Sentence_Rules {
+
+using UCD_Secondary::SB_Values;
+
+constexpr unsigned V(SB_Values v) noexcept {
+    return static_cast<unsigned>(v);
+}
+constexpr std::uint32_t Bit(SB_Values v) noexcept {
+    return 1u << V(v);
+}
+constexpr bool In(unsigned v, std::uint32_t group) noexcept {
+    return ((1u << v) & group) != 0;
+}
+
+inline constexpr std::uint32_t Para_Sep =
+    Bit(SB_Values::SB_SE) | Bit(SB_Values::SB_CR) | Bit(SB_Values::SB_LF);
+inline constexpr std::uint32_t Ignorable = Bit(SB_Values::SB_EX) | Bit(SB_Values::SB_FO);
+inline constexpr std::uint32_t SA_Term = Bit(SB_Values::SB_AT) | Bit(SB_Values::SB_ST);
+// The values a character before a boundary can have: the end of the terminator pattern
+// (SATerm Close* Sp*), a paragraph separator, or an ignorable character (which may stand for
+// the character before it). After any other character there is no boundary.
+inline constexpr std::uint32_t May_End =
+    SA_Term | Bit(SB_Values::SB_CL) | Bit(SB_Values::SB_SP) | Para_Sep | Ignorable;
+
+[[gnu::always_inline]] inline unsigned Value(char32_t Code) {
+    return UCD_Secondary::SB_Field.Get(UCD_Secondary::Get_Secondary_Data(Code).Raw);
+}
+
+} // namespace Sentence_Rules
+
+// Whether the rules put a sentence boundary before the character at Offset (SB1 to SB998;
+// true at 0 and at Size), looking as far back and ahead as they need.
+QORVI_API bool Is_Sentence_Boundary(const Text& In, std::uint32_t Offset);
+
+// Walks the sentence that starts with Next (a character of In): the offset of its last
+// character and how far that is; Next becomes the character after it (Size 0 at the end).
+[[gnu::always_inline]] inline Extent Walk_Sentence(const Text& In, Character& Next) {
+    Extent end{Next.Offset, 0, 0};
+    std::uint32_t size = Next.Size;
+    unsigned b = Sentence_Rules::Value(Next.Code);
+    while (true) {
+        const std::uint32_t at = end.Offset + size;
+        if (at >= In.Size) {
+            break;
+        }
+        if (Sentence_Rules::In(b, Sentence_Rules::May_End) && Is_Sentence_Boundary(In, at)) {
+            break;
+        }
+        char32_t code;
+        const std::uint32_t next_size = Decode(In, at, code);
+        end.Characters += 1;
+        end.UTF16_Units += UTF16_Units(size);
+        end.Offset = at;
+        size = next_size;
+        b = Sentence_Rules::Value(code);
+    }
+    Next = Read_Character(In, end.Offset + size);
+    return end;
+}
+
+// Walks back the sentence that ends with the character at Last (Last < Size): the offset of its
+// first character and how far that is.
+[[gnu::always_inline]] inline Extent Walk_Sentence_Backward(const Text& In, std::uint32_t Last) {
+    Extent result{Last, 0, 0};
+    while (result.Offset > 0) {
+        char32_t before;
+        const std::uint32_t start = Decode_Backward(In, result.Offset, before);
+        if (Sentence_Rules::In(Sentence_Rules::Value(before), Sentence_Rules::May_End) &&
+            Is_Sentence_Boundary(In, result.Offset)) {
+            break;
+        }
+        result.Characters += 1;
+        result.UTF16_Units += UTF16_Units(result.Offset - start);
+        result.Offset = start;
+    }
     return result;
 }
 
