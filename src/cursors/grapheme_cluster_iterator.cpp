@@ -15,15 +15,7 @@ TS::Text text_of(const UTF8::UTF8_String_Data& data) noexcept {
 } // namespace
 
 void Grapheme_Cluster_Iterator::position_inside(const Cursor& P) {
-    if (P.Index != text->Length) {
-        throw Program_Error(
-            "grapheme cluster iterator: positioning inside the text is not supported");
-    }
-    Cursor after = P;
-    UTF8::Forward(*text, after);
-    first_position = after;
-    last_position = after;
-    Backward();
+    place_by_boundaries(P, TS::Is_Grapheme_Boundary);
 }
 
 bool Grapheme_Cluster_Iterator::Backward() {

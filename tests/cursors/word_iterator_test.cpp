@@ -252,7 +252,12 @@ TEST(Word_Iterator, FollowsEditsOfTheString) {
     EXPECT_EQ(it.First_Character_Index(), 9);
     ASSERT_TRUE(it.Forward());
     EXPECT_EQ(Conversions::To_UTF_8_String(it.Element()), "two");
+    // The segment is read again: removing its last character leaves the rest of the word.
+    auto o = s.At_Last_Character();
+    s.Delete(o, o);
+    EXPECT_EQ(Conversions::To_UTF_8_String(it.Element()), "tw");
     auto t = s.At_Last_Character();
+    t.Backward();
     s.Delete(t, t);
     EXPECT_FALSE(it.Is_Valid());
 }

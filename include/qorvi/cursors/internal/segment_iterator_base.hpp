@@ -15,17 +15,19 @@
 //       of the text). Every step forward calls it, so it should be inline.
 //   void position_inside(const Cursor& P);
 //       Places the iterator on the segment of the character at P, for 1 < P.Index <= Length
-//       (the base places it itself before the first, on the first and after the last segment).
-//       Raises Program_Error for a character it can not be placed at.
+//       (the base places it itself before the first, on the first and after the last segment);
+//       place_by_boundaries does it from a boundary test.
 //   void forget_segment() noexcept;   (optional: the base's does nothing)
 //       Called when a step or a placing starts: drops what the derived iterator knows of the
 //       current segment.
 //
 // and its own Forward (its rule for a detached iterator, then step_forward) and Backward.
 //
-// An edit moves the ends along like character cursors (text inserted at or before an end
-// shifts it forward, removed text before it shifts it back); removing the character at either
-// end leaves the iterator invalid and detached. The segment is not re-read.
+// After an edit the iterator reads its segment again: the segment of the new text that holds its
+// first character, moved along like a character cursor (text inserted at or before it shifts it
+// forward, removed text before it shifts it back); so it holds a whole segment of the new text
+// again. Removing that character leaves the iterator invalid and detached. Before the first and
+// after the last segment the positions only move along.
 #pragma once
 
 #include <cstdint>
@@ -60,7 +62,7 @@ public:
     virtual void Set_After_Last(const Qorvi::Strings::Virtual_String& On);
 
     void Invalidate() noexcept override;
-    // Moves the ends along with the edit (see above).
+    // Reads the segment again after the edit (see above).
     void String_Modified(const Cursor& Start, const Strings::Cursor_Offset& Removed,
                          const Strings::Cursor_Offset& Inserted) override;
 
@@ -302,10 +304,24 @@ void Segment_Iterator<Derived>::String_Modified(const Cursor& Start,
                                                 const Strings::Cursor_Offset& Removed,
                                                 const Strings::Cursor_Offset& Inserted) {
     forget_ahead();
-    if (!Strings::Fixup_Segment(first_position, last_position, Start, Removed, Inserted)) {
+    Cursor first = first_position;
+    if (!Strings::Fixup_Delete(first, Start, Removed)) {
         Invalidate();
         Referrers::Disconnect(*this);
+        return;
     }
+    Strings::Fixup_Insert(first, Start, Inserted);
+    if (UTF8_Strings::Has_Character(*text, first)) {
+        position_at(first);
+        return;
+    }
+    // Before the first or after the last segment: no character to read from.
+    if (!Strings::Fixup_Delete(last_position, Start, Removed)) {
+        last_position = first;
+    } else {
+        Strings::Fixup_Insert(last_position, Start, Inserted);
+    }
+    first_position = first;
 }
 
 } // namespace Qorvi::Implementation::Iterators

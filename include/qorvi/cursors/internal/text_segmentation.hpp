@@ -206,6 +206,18 @@ QORVI_API bool Grapheme_Context_Joins(const Text& In, std::uint32_t Offset_B, Co
     return false;
 }
 
+// Whether there is a cluster boundary before the character at Offset (true at 0 and at Size).
+inline bool Is_Grapheme_Boundary(const Text& In, std::uint32_t Offset) {
+    if (Offset == 0 || Offset >= In.Size) {
+        return true;
+    }
+    char32_t before;
+    const std::uint32_t offset_b = Decode_Backward(In, Offset, before);
+    char32_t after;
+    Decode(In, Offset, after);
+    return !Grapheme_Joins(In, offset_b, Properties(before), Properties(after));
+}
+
 // Walks the cluster that starts with Next (a character of In). Returns the offset of the
 // cluster's last character and how far that is; Next becomes the character after the cluster
 // (Size 0 at the end of the text), so that the following walk need not read it again.
