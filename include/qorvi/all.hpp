@@ -17,6 +17,7 @@
 #include <qorvi/cursors/display_width.hpp>
 #include <qorvi/cursors/grapheme_cluster_iterator.hpp>
 #include <qorvi/cursors/iterators.hpp>
+#include <qorvi/cursors/line_break_iterator.hpp>
 #include <qorvi/cursors/line_iterator.hpp>
 #include <qorvi/cursors/markers.hpp>
 #include <qorvi/cursors/sentence_iterator.hpp>

@@ -622,6 +622,29 @@ QORVI_API bool Is_Sentence_Boundary(const Text& In, std::uint32_t Offset);
 }
 
 // ---------------------------------------------------------------------------------------------
+// Line-break opportunities
+
+// What lies between two characters for the line breaking rules (UAX #14, the default algorithm
+// of Unicode 15.1 with the numbers of its Example 7, as its test file has them).
+enum class Line_Break : std::uint8_t { NONE, ALLOWED, MANDATORY };
+
+// The break before the character at Offset (0 < Offset < Size; NONE at 0, ALLOWED at Size),
+// looking as far back and ahead as the rules need.
+QORVI_API Line_Break Line_Break_Before(const Text& In, std::uint32_t Offset);
+
+// Whether the character at Offset ends a line (Line_Break BK, CR, LF or NL): a segment that ends
+// with one has a mandatory break after it.
+QORVI_API bool Is_Mandatory_Break_After(const Text& In, std::uint32_t Offset);
+
+// Walks the segment between two break opportunities that starts with Next (a character of In):
+// the offset of its last character and how far that is; Next becomes the character after it
+// (Size 0 at the end).
+QORVI_API Extent Walk_Line_Segment(const Text& In, Character& Next);
+
+// Walks back the segment that ends with the character at Last (Last < Size).
+QORVI_API Extent Walk_Line_Segment_Backward(const Text& In, std::uint32_t Last);
+
+// ---------------------------------------------------------------------------------------------
 // Emoji sequences and display width of one cluster
 
 // Whether the characters from First up to (not including) End form an emoji sequence: a
