@@ -15,9 +15,11 @@ bool Line_Break_Iterator::Backward() {
     if (Owner() == nullptr) {
         Implementation::Iterators::Raise_Detached();
     }
-    return step_backward([this](const TS::Text& In, std::uint32_t Last) {
-        mandatory = TS::Is_Mandatory_Break_After(In, Last);
-        return TS::Walk_Line_Segment_Backward(In, Last);
+    return step_backward([this](const TS::Text& In, TS::Character& Behind) {
+        mandatory = TS::Is_Mandatory_Break_After(In, Behind.Offset);
+        const TS::Extent extent = TS::Walk_Line_Segment_Backward(In, Behind.Offset);
+        Behind = TS::Character{};
+        return extent;
     });
 }
 

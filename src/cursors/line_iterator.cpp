@@ -227,9 +227,9 @@ UTF16_Code_Unit_Offset Line_Iterator::Terminator_Last_UTF16_Offset() const {
         if (text_data.Length == 0) {
             return -1;
         }
-        return UTF8::Last_UTF16_Offset(
-            text_data, Implementation::Iterators::Place_Position(
-                           text_data, Implementation::Iterators::Place::At_Last));
+        return UTF8::Last_UTF16_Offset(text_data,
+                                       Implementation::Iterators::Place_Position(
+                                           text_data, Implementation::Iterators::Place::At_Last));
     }
     return UTF8::Last_UTF16_Offset(text_data, terminator_last());
 }

@@ -13,7 +13,11 @@ bool Sentence_Iterator::Backward() {
     if (Owner() == nullptr) {
         Implementation::Iterators::Raise_Detached();
     }
-    return step_backward(TS::Walk_Sentence_Backward);
+    return step_backward([](const TS::Text& In, TS::Character& Behind) {
+        const TS::Extent extent = TS::Walk_Sentence_Backward(In, Behind.Offset);
+        Behind = TS::Character{};
+        return extent;
+    });
 }
 
 } // namespace Qorvi::Strings::Cursors::Iterators::Sentences

@@ -15,18 +15,6 @@ void Word_Iterator::position_inside(const Cursor& P) {
     place_by_boundaries(P, TS::Is_Word_Boundary);
 }
 
-bool Word_Iterator::Backward() {
-    if (Owner() == nullptr) {
-        Implementation::Iterators::Raise_Detached();
-    }
-    return step_backward([this](const TS::Text& In, std::uint32_t Last) {
-        TS::Word_Kind found;
-        const TS::Extent extent = TS::Walk_Word_Segment_Backward(In, Last, found);
-        kind = static_cast<Element_Kind>(found);
-        return extent;
-    });
-}
-
 bool Word_Iterator::On_Line_Break() const {
     return Has_Element() && kind == Element_Kind::LINE_BREAK;
 }

@@ -58,7 +58,19 @@ public:
     }
     // The previous segment: false (and before the first segment) when there is none. Detached:
     // Constraint_Error.
-    bool Backward() override;
+    [[gnu::always_inline]] bool Backward() override {
+        if (Owner() == nullptr) {
+            Implementation::Iterators::Raise_Detached();
+        }
+        return step_backward([this](const Implementation::Text_Segmentation::Text& In,
+                                    Implementation::Text_Segmentation::Character& Behind) {
+            Implementation::Text_Segmentation::Word_Kind found;
+            const Implementation::Text_Segmentation::Extent extent =
+                Implementation::Text_Segmentation::Walk_Word_Segment_Backward(In, Behind, found);
+            kind = static_cast<Element_Kind>(found);
+            return extent;
+        });
+    }
 
     // Has_Element: on a segment (index 1 .. Length). Detached: Constraint_Error.
     //

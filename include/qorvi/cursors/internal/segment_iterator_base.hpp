@@ -118,22 +118,41 @@ protected:
 
     // The step of Backward, for an attached iterator: the segment before the current one
     // (from after the last segment: the last one), or false (and before the first segment)
-    // when there is none. Walk_Back(In, Last) returns how far back the segment that ends with
-    // the character at offset Last reaches (and notes what the derived iterator keeps of it).
+    // when there is none. Walk(In, Behind) walks back the segment that ends with the character
+    // Behind (read, with its record) and returns how far back it reaches; it sets Behind to the
+    // character before the segment when it read it (Size 0 otherwise), which the next step
+    // then starts from without reading it again.
     template <typename Walk_Back>
-    bool step_backward(Walk_Back&& Walk) {
+    [[gnu::always_inline]] bool step_backward(Walk_Back&& Walk) {
+        namespace TS = Text_Segmentation;
         derived().forget_segment();
+        TS::Character behind = behind_character();
         forget_ahead();
         const UTF8_String_Data& data = *text;
-        Cursor last = first_position;
-        if (!UTF8_Strings::Backward(data, last)) {
-            first_position = last;
-            last_position = last;
-            return false;
+        const TS::Text in{data.Storage_Address, static_cast<std::uint32_t>(data.Size)};
+        const Cursor first = first_position;
+        if (first.Index <= 1 || first.Index > data.Length + 1) [[unlikely]] {
+            Cursor last = first;
+            if (!UTF8_Strings::Backward(data, last)) {
+                first_position = last;
+                last_position = last;
+                return false;
+            }
+            behind = TS::Read_Character(in, static_cast<std::uint32_t>(last.UTF8_Offset));
+        } else if (behind.Size == 0 ||
+                   behind.Offset + behind.Size != static_cast<std::uint32_t>(first.UTF8_Offset)) {
+            // The character before the segment, unless the previous step read it already.
+            const std::uint32_t start =
+                TS::Decode_Backward(in, static_cast<std::uint32_t>(first.UTF8_Offset), behind.Code);
+            behind.Size = static_cast<std::uint32_t>(first.UTF8_Offset) - start;
+            behind.Offset = start;
+            behind.Record = TS::Properties(behind.Code);
         }
-        const Text_Segmentation::Extent extent = Walk(
-            Text_Segmentation::Text{data.Storage_Address, static_cast<std::uint32_t>(data.Size)},
-            static_cast<std::uint32_t>(last.UTF8_Offset));
+        const Cursor last{static_cast<UTF8_Code_Unit_Offset>(behind.Offset),
+                          moved(first.UTF16_Offset, -TS::UTF16_Units(behind.Size)),
+                          first.Index - 1};
+        const TS::Extent extent = Walk(in, behind);
+        keep_behind(behind);
         last_position = last;
         first_position =
             Cursor{static_cast<UTF8_Code_Unit_Offset>(extent.Offset),
@@ -198,7 +217,22 @@ protected:
         ahead_place = Read.Offset | std::uint64_t{Read.Size} << 32;
         ahead_value = Read.Code | std::uint64_t{Read.Record.Raw} << 32;
     }
-    void forget_ahead() noexcept { ahead_place = 0; }
+    // The character before the current segment, read by the last step backward (size 0 when
+    // unknown); forgotten with the character after it.
+    Text_Segmentation::Character behind_character() const noexcept {
+        return {static_cast<std::uint32_t>(behind_place),
+                static_cast<std::uint32_t>(behind_place >> 32),
+                static_cast<char32_t>(behind_value),
+                {static_cast<std::uint32_t>(behind_value >> 32)}};
+    }
+    void keep_behind(const Text_Segmentation::Character& Read) noexcept {
+        behind_place = Read.Offset | std::uint64_t{Read.Size} << 32;
+        behind_value = Read.Code | std::uint64_t{Read.Record.Raw} << 32;
+    }
+    void forget_ahead() noexcept {
+        ahead_place = 0;
+        behind_place = 0;
+    }
 
     // The owner's string data record while attached (the record inside the owner object, so
     // every call reads the owner's current text).
@@ -216,6 +250,9 @@ private:
     // value from the pending write.
     std::uint64_t ahead_place = 0;
     std::uint64_t ahead_value = 0;
+    // The character before the segment, kept the same way.
+    std::uint64_t behind_place = 0;
+    std::uint64_t behind_value = 0;
 };
 
 template <typename Derived>

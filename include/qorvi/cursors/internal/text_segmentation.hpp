@@ -84,9 +84,33 @@ inline std::uint32_t Decode_Backward(const Text& In, std::uint32_t End, char32_t
         UTF8_Encoding::Raise_Offset_Out_Of_Range();
     }
     std::uint32_t start = End - 1;
-    if (In.Units[start] < 0x80) [[likely]] {
-        Code = In.Units[start];
+    const std::uint32_t last = In.Units[start];
+    if (last < 0x80) [[likely]] {
+        Code = last;
         return start;
+    }
+    // Two and three units: the lead unit settles the length.
+    if (start >= 1 && (last & 0xC0u) == 0x80) {
+        const std::uint32_t second = In.Units[start - 1];
+        if (second >= 0xC2 && second < 0xE0) {
+            Code = ((second & 0x1Fu) << 6) | (last & 0x3Fu);
+            return start - 1;
+        }
+        if (start >= 2 && (second & 0xC0u) == 0x80) {
+            const std::uint32_t lead = In.Units[start - 2];
+            if (lead >= 0xE0 && lead < 0xF0) {
+                Code = ((lead & 0x0Fu) << 12) | ((second & 0x3Fu) << 6) | (last & 0x3Fu);
+                return start - 2;
+            }
+            if (start >= 3 && (lead & 0xC0u) == 0x80) {
+                const std::uint32_t first = In.Units[start - 3];
+                if (first >= 0xF0 && first <= 0xF4) {
+                    Code = ((first & 0x07u) << 18) | ((lead & 0x3Fu) << 12) |
+                           ((second & 0x3Fu) << 6) | (last & 0x3Fu);
+                    return start - 3;
+                }
+            }
+        }
     }
     while (start > 0 && End - start < 4 && (In.Units[start] & 0xC0u) == 0x80) {
         start -= 1;
@@ -499,33 +523,77 @@ inline Extent Next_Word_Segment(const Text& In, std::uint32_t First, Word_Kind& 
 // text ask it where the two characters alone do not settle the pair.
 QORVI_API bool Is_Word_Boundary(const Text& In, std::uint32_t Offset);
 
-// Walks back the word segment that ends with the character at Last (Last < Size). Returns the
-// offset of the segment's first character and how far that is, and sets Kind as the forward
-// walk does: a line break when the segment starts with one, whitespace for a run of WSegSpace
-// characters alone, text otherwise.
-[[gnu::always_inline]] inline Extent Walk_Word_Segment_Backward(const Text& In, std::uint32_t Last,
+// Walks back the word segment that ends with the character Behind (read, with its record).
+// Returns the offset of the segment's first character and how far that is, and sets Kind as the
+// forward walk does: a line break when the segment starts with one, whitespace for a run of
+// WSegSpace characters alone, text otherwise. Behind becomes the character before the segment
+// (Size 0 at the start of the text).
+[[gnu::always_inline]] inline Extent Walk_Word_Segment_Backward(const Text& In, Character& Behind,
                                                                 Word_Kind& Kind) {
     using namespace Word_Rules;
-    char32_t code;
-    Decode(In, Last, code);
-    Extent result{Last, 0, 0};
-    unsigned a = UCD_Core::WB_Field.Get(Properties(code).Raw);
+    Extent result{Behind.Offset, 0, 0};
+    unsigned a = UCD_Core::WB_Field.Get(Behind.Record.Raw);
+    bool a_pictographic = Behind.Record.Extended_Pictographic();
     bool ignorable_seen = Word_Rules::In(a, Ignorable);
+    Character before{};
     while (result.Offset > 0) {
-        char32_t before;
-        const std::uint32_t start = Decode_Backward(In, result.Offset, before);
-        const unsigned b = UCD_Core::WB_Field.Get(Properties(before).Raw);
+        char32_t code;
+        const std::uint32_t start = Decode_Backward(In, result.Offset, code);
+        const Core_Data_Record record = Properties(code);
+        const unsigned b = UCD_Core::WB_Field.Get(record.Raw);
         bool joins;
         if (Word_Rules::In(a, Ignorable)) {
             // WB4, unless a line break comes before (WB3a).
             joins = !Word_Rules::In(b, Newline);
         } else if (Word_Rules::In(b, Ignorable)) {
-            joins = !Is_Word_Boundary(In, result.Offset);
+            if (b == V(WB_Values::WB_ZWJ) && a_pictographic) {
+                joins = true; // WB3c
+            } else {
+                // WB4: the rules go on between A and the character before the ignorable ones
+                // (unless a line break or the start of the text comes first), and when they
+                // join, the ignorable ones join too.
+                std::uint32_t at = start;
+                Core_Data_Record effective_record = record;
+                unsigned effective = b;
+                Extent skipped{0, 0, 0};
+                while (Word_Rules::In(effective, Ignorable) && at > 0) {
+                    char32_t earlier;
+                    const std::uint32_t earlier_start = Decode_Backward(In, at, earlier);
+                    const Core_Data_Record earlier_record = Properties(earlier);
+                    const unsigned v = UCD_Core::WB_Field.Get(earlier_record.Raw);
+                    if (Word_Rules::In(v, Newline)) {
+                        break;
+                    }
+                    skipped.Characters += 1;
+                    skipped.UTF16_Units += UTF16_Units(at - earlier_start);
+                    at = earlier_start;
+                    effective = v;
+                    effective_record = earlier_record;
+                }
+                if (Word_Rules::In(effective, Ignorable)) {
+                    joins = !Is_Word_Boundary(In, result.Offset);
+                } else {
+                    const std::uint8_t rule =
+                        Word_Pair_Table_After_Ignorables.Rule[effective * Value_Count + a];
+                    joins = rule == 1 || (rule == 2 && !Is_Word_Boundary(In, result.Offset));
+                    if (joins) {
+                        result.Characters += 1 + skipped.Characters;
+                        result.UTF16_Units +=
+                            UTF16_Units(result.Offset - start) + skipped.UTF16_Units;
+                        result.Offset = at;
+                        ignorable_seen = true;
+                        a = effective;
+                        a_pictographic = effective_record.Extended_Pictographic();
+                        continue;
+                    }
+                }
+            }
         } else {
             const std::uint8_t rule = Word_Pair_Table.Rule[b * Value_Count + a];
             joins = rule == 1 || (rule == 2 && !Is_Word_Boundary(In, result.Offset));
         }
         if (!joins) {
+            before = Character{start, result.Offset - start, code, record};
             break;
         }
         result.Characters += 1;
@@ -533,11 +601,19 @@ QORVI_API bool Is_Word_Boundary(const Text& In, std::uint32_t Offset);
         result.Offset = start;
         ignorable_seen = ignorable_seen || Word_Rules::In(b, Ignorable);
         a = b;
+        a_pictographic = record.Extended_Pictographic();
     }
+    Behind = before;
     Kind = Word_Rules::In(a, Newline)                           ? Word_Kind::LINE_BREAK
            : a == V(WB_Values::WB_WSEGSPACE) && !ignorable_seen ? Word_Kind::WHITESPACE
                                                                 : Word_Kind::TEXT;
     return result;
+}
+
+// The same starting from the character at Last (Last < Size).
+inline Extent Walk_Word_Segment_Backward(const Text& In, std::uint32_t Last, Word_Kind& Kind) {
+    Character behind = Read_Character(In, Last);
+    return Walk_Word_Segment_Backward(In, behind, Kind);
 }
 
 // ---------------------------------------------------------------------------------------------
