@@ -82,6 +82,19 @@ std::int32_t Grapheme_Cluster_Iterator::Display_Width() const {
     return TS::Cluster_Display_Width(in, first, end);
 }
 
+std::int32_t Grapheme_Cluster_Iterator::Terminal_Width() const {
+    if (Owner() == nullptr) {
+        return 0;
+    }
+    TS::Text in;
+    std::uint32_t first;
+    std::uint32_t end;
+    if (!cluster(in, first, end)) {
+        return 0;
+    }
+    return TS::Cluster_Terminal_Width(in, first, end);
+}
+
 } // namespace Qorvi::Strings::Cursors::Iterators::Grapheme_Clusters
 
 template class Qorvi::Implementation::Iterators::Segment_Iterator<

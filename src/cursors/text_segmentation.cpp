@@ -505,4 +505,16 @@ std::int32_t Cluster_Display_Width(const Text& In, std::uint32_t First, std::uin
     return record.Emoji_Presentation() ? 2 : 1;
 }
 
+std::int32_t Cluster_Terminal_Width(const Text& In, std::uint32_t First, std::uint32_t End) {
+    std::uint32_t at = First;
+    while (at < End) {
+        char32_t code;
+        at += Decode(In, at, code);
+        if (!Draws_No_Cell(code)) {
+            return Cluster_Display_Width(In, First, End);
+        }
+    }
+    return 0;
+}
+
 } // namespace Qorvi::Implementation::Text_Segmentation

@@ -83,6 +83,12 @@ public:
     // detached.
     std::int32_t Display_Width() const;
 
+    // Terminal cells as terminals draw the current cluster: 0 when each of its characters is a
+    // control character, a nonspacing or enclosing mark or a default-ignorable format
+    // character (see Utilities::Terminal_Width); Display_Width otherwise. 0 without a current
+    // cluster or when detached.
+    std::int32_t Terminal_Width() const;
+
 private:
     friend class Implementation::Iterators::Segment_Iterator<Grapheme_Cluster_Iterator>;
     friend Grapheme_Cluster_Iterator

@@ -736,6 +736,23 @@ QORVI_API bool Is_Emoji_Sequence(const Text& In, std::uint32_t First, std::uint3
 QORVI_API std::int32_t Cluster_Display_Width(const Text& In, std::uint32_t First,
                                              std::uint32_t End);
 
+// Whether a terminal draws the character in no cell of its own: a control character, a
+// nonspacing or enclosing mark, or a default-ignorable format character (U+200B, U+2060,
+// U+FEFF, U+200D, ...).
+inline bool Draws_No_Cell(char32_t Code) {
+    const auto category = Properties(Code).GC();
+    using UCD_Core::GC_Values;
+    return category == GC_Values::GC_CC || category == GC_Values::GC_MN ||
+           category == GC_Values::GC_ME ||
+           (category == GC_Values::GC_CF &&
+            UCD_Secondary::Get_Secondary_Data(Code).Default_Ignorable());
+}
+
+// The terminal cells of the cluster from First up to (not including) End (First < End): 0 when
+// each of its characters draws no cell (Draws_No_Cell), Cluster_Display_Width otherwise.
+QORVI_API std::int32_t Cluster_Terminal_Width(const Text& In, std::uint32_t First,
+                                              std::uint32_t End);
+
 // The same for a cluster of one character: 2 for East Asian Wide or Fullwidth, and for an emoji
 // with Emoji_Presentation; 1 otherwise.
 constexpr std::int32_t Character_Display_Width(Core_Data_Record Record) noexcept {
