@@ -46,4 +46,5 @@
 #include <qorvi/ucd/punctuation_characters.hpp>
 #include <qorvi/ucd/replacement_character.hpp>
 #include <qorvi/ucd/scalar_values.hpp>
+#include <qorvi/ucd/scripts.hpp>
 #include <qorvi/ucd/transformers.hpp>
