@@ -33,21 +33,7 @@ std::int32_t Display_Width(const Virtual_String& Item) {
 
 std::int32_t Terminal_Width(const Virtual_String& Item) {
     const auto& data = *Strings::Internals::Data_Access_Constant(Item);
-    const TS::Text text{data.Storage_Address, static_cast<std::uint32_t>(data.Size)};
-    std::int32_t width = 0;
-    TS::Character next = TS::Read_Character(text, 0);
-    while (next.Size != 0) {
-        const TS::Character first = next;
-        const TS::Extent extent = TS::Walk_Grapheme_Cluster(text, next);
-        std::int32_t cells;
-        if (extent.Characters == 0 && first.Code < 0x80) {
-            cells = first.Code < 0x20 || first.Code == 0x7F ? 0 : 1;
-        } else {
-            cells = TS::Cluster_Terminal_Width(text, first.Offset, next.Offset);
-        }
-        width = Implementation::Checked::Add(width, cells);
-    }
-    return width;
+    return TS::Text_Terminal_Width({data.Storage_Address, static_cast<std::uint32_t>(data.Size)});
 }
 
 } // namespace Qorvi::Strings::Utilities

@@ -1,4 +1,5 @@
 #include <qorvi/cursors/internal/text_segmentation.hpp>
+#include <qorvi/internal/checked.hpp>
 
 namespace Qorvi::Implementation::Text_Segmentation {
 
@@ -515,6 +516,23 @@ std::int32_t Cluster_Terminal_Width(const Text& In, std::uint32_t First, std::ui
         }
     }
     return 0;
+}
+
+std::int32_t Text_Terminal_Width(const Text& In) {
+    std::int32_t width = 0;
+    Character next = Read_Character(In, 0);
+    while (next.Size != 0) {
+        const Character first = next;
+        const Extent extent = Walk_Grapheme_Cluster(In, next);
+        std::int32_t cells;
+        if (extent.Characters == 0 && first.Code < 0x80) {
+            cells = first.Code < 0x20 || first.Code == 0x7F ? 0 : 1;
+        } else {
+            cells = Cluster_Terminal_Width(In, first.Offset, next.Offset);
+        }
+        width = Checked::Add(width, cells);
+    }
+    return width;
 }
 
 } // namespace Qorvi::Implementation::Text_Segmentation

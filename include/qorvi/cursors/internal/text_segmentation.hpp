@@ -753,6 +753,10 @@ inline bool Draws_No_Cell(char32_t Code) {
 QORVI_API std::int32_t Cluster_Terminal_Width(const Text& In, std::uint32_t First,
                                               std::uint32_t End);
 
+// The terminal cells of a whole text: the sum of its clusters' terminal widths (Constraint_Error
+// beyond 2**31-1).
+QORVI_API std::int32_t Text_Terminal_Width(const Text& In);
+
 // The same for a cluster of one character: 2 for East Asian Wide or Fullwidth, and for an emoji
 // with Emoji_Presentation; 1 otherwise.
 constexpr std::int32_t Character_Display_Width(Core_Data_Record Record) noexcept {

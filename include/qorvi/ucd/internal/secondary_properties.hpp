@@ -90,6 +90,10 @@ enum class LB_Values : std::uint8_t {
 };
 inline constexpr unsigned LB_Count = 48;
 
+// The texts of the enumeration literals ("SB_AT", "LB_AL", ...).
+QORVI_API std::string_view Image(SB_Values Value);
+QORVI_API std::string_view Image(LB_Values Value);
+
 // The number of Script values: codes 0 .. Script_Count - 1 in the order of the short names
 // (Adlm, Aghb, ...), as Qorvi::Characters::Script lists them.
 inline constexpr unsigned Script_Count = 165;
