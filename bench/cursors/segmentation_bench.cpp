@@ -13,6 +13,7 @@
 #include <memory>
 #include <qorvi/cursors/display_width.hpp>
 #include <qorvi/cursors/grapheme_cluster_iterator.hpp>
+#include <qorvi/cursors/line_break_iterator.hpp>
 #include <qorvi/cursors/sentence_iterator.hpp>
 #include <qorvi/cursors/word_iterator.hpp>
 #include <qorvi/strings/virtual_string.hpp>
@@ -156,6 +157,20 @@ void BM_Qorvi_Sentences(benchmark::State& state, int index) {
     finish(state, text, segments);
 }
 
+void BM_Qorvi_Line_Breaks(benchmark::State& state, int index) {
+    const std::string& text = text_of(index);
+    const Virtual_String s(text);
+    std::int64_t segments = 0;
+    for (auto _ : state) {
+        segments = 0;
+        for (auto it = Qorvi::Strings::Before_First_Line_Segment(s); it.Forward();) {
+            segments += 1;
+        }
+        benchmark::DoNotOptimize(segments);
+    }
+    finish(state, text, segments);
+}
+
 void BM_Qorvi_Display_Width(benchmark::State& state, int index) {
     const std::string& text = text_of(index);
     const Virtual_String s(text);
@@ -211,6 +226,10 @@ void BM_ICU_Sentences(benchmark::State& state, int index) {
     icu_breaks(state, index, Unit::Sentences);
 }
 
+void BM_ICU_Line_Breaks(benchmark::State& state, int index) {
+    icu_breaks(state, index, Unit::Lines);
+}
+
 // utf8proc: decode each code point and ask the stateful break function about each pair.
 void BM_utf8proc_Graphemes(benchmark::State& state, int index) {
     const std::string& text = text_of(index);
@@ -251,6 +270,8 @@ const bool registered = [] {
         {"Words", "Qorvi_Backward", BM_Qorvi_Words_Backward},
         {"Sentences", "Qorvi", BM_Qorvi_Sentences},
         {"Sentences", "ICU", BM_ICU_Sentences},
+        {"Line_Breaks", "Qorvi", BM_Qorvi_Line_Breaks},
+        {"Line_Breaks", "ICU", BM_ICU_Line_Breaks},
         {"Display_Width", "Qorvi", BM_Qorvi_Display_Width},
     };
     for (const auto& b : benchmarks) {

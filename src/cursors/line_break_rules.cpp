@@ -415,20 +415,206 @@ Line_Break Line_Break_Before(const Text& Text_In, std::uint32_t Offset) {
     return allowed; // LB31
 }
 
-Extent Walk_Line_Segment(const Text& In_Text, Character& Next) {
+namespace {
+
+// The decision for a pair of resolved values B | A where B is the character before the position
+// as the rules see it (no combining mark: those belong to the character before them), A the
+// character at it, and the character right before A is B itself or a mark attached to it:
+// 0 break allowed, 1 no break, 2 decided by more context, 3 mandatory break. It follows the
+// rules of Line_Break_Before in their order.
+constexpr std::uint8_t pair_decision(unsigned b, unsigned a) noexcept {
+    constexpr std::uint8_t allowed = 0, none = 1, context = 2, mandatory = 3;
+    if (In(b, Marks)) {
+        return context;
+    }
+    if (b == BK) {
+        return mandatory;
+    }
+    if (b == CR && a == LF) {
+        return none;
+    }
+    if (In(b, Line_Ends)) {
+        return mandatory;
+    }
+    if (In(a, Line_Ends) || a == SP || a == ZW) {
+        return none;
+    }
+    if (b == ZW) {
+        return allowed;
+    }
+    if (b == SP) {
+        // What stands before the spaces matters after ZW, OP, QU, CL, CP and B2 (LB8, LB14 to
+        // LB17); the walk asks the rules there. Otherwise LB11, LB13, LB15b or LB18.
+        if (a == WJ || a == CL || a == CP || a == EX || a == IS || a == SY) {
+            return none;
+        }
+        return a == QU ? context : allowed;
+    }
+    if (In(a, Marks)) {
+        return none; // LB9
+    }
+    if (a == WJ || b == WJ || b == GL) {
+        return none;
+    }
+    if (a == GL && b != BA && b != HY) {
+        return none;
+    }
+    if (a == CL || a == CP || a == EX || a == IS || a == SY || b == OP) {
+        return none;
+    }
+    if (a == QU || b == QU) {
+        return none; // LB15a, LB15b or LB19: no break either way
+    }
+    if ((b == CL || b == CP) && a == NS) {
+        return none;
+    }
+    if (b == B2 && a == B2) {
+        return none;
+    }
+    if (a == CB || b == CB) {
+        return allowed;
+    }
+    if (a == BA || a == HY || a == NS || b == BB) {
+        return none;
+    }
+    if (b == HY || b == BA) {
+        return context; // LB21a
+    }
+    if ((b == SY && a == HL) || a == IN_) {
+        return none;
+    }
+    if (((b == AL || b == HL) && a == NU) || (b == NU && (a == AL || a == HL))) {
+        return none;
+    }
+    if ((b == PR && (a == ID || a == EB || a == EM)) ||
+        ((b == ID || b == EB || b == EM) && a == PO)) {
+        return none;
+    }
+    if (((b == PR || b == PO) && (a == AL || a == HL)) ||
+        ((b == AL || b == HL) && (a == PR || a == PO))) {
+        return none;
+    }
+    if ((b == PR || b == PO) && a == NU) {
+        return none;
+    }
+    if ((b == PR || b == PO) && (a == OP || a == HY)) {
+        return context;
+    }
+    if (b == NU && (a == NU || a == PO || a == PR)) {
+        return none;
+    }
+    if ((b == SY || b == IS || b == CL || b == CP) && (a == NU || a == PO || a == PR)) {
+        return context; // LB25 looks back for the number
+    }
+    if (b == JL && (a == JL || a == JV || a == H2 || a == H3)) {
+        return none;
+    }
+    if ((b == JV || b == H2) && (a == JV || a == JT)) {
+        return none;
+    }
+    if ((b == JT || b == H3) && a == JT) {
+        return none;
+    }
+    constexpr std::uint64_t korean = Bit(LB_Values::LB_JL) | Bit(LB_Values::LB_JV) |
+                                     Bit(LB_Values::LB_JT) | Bit(LB_Values::LB_H2) |
+                                     Bit(LB_Values::LB_H3);
+    if ((In(b, korean) && a == PO) || (b == PR && In(a, korean))) {
+        return none;
+    }
+    if ((b == AL || b == HL) && (a == AL || a == HL)) {
+        return none;
+    }
+    if (b == AK || b == AS || b == AP || b == VI || a == AK || a == AS || a == VF || a == VI) {
+        return context; // LB28a (with U+25CC, an AL, among the bases)
+    }
+    if (b == IS && (a == AL || a == HL)) {
+        return none;
+    }
+    if (((b == AL || b == HL || b == NU) && a == OP) ||
+        (b == CP && (a == AL || a == HL || a == NU))) {
+        return context; // LB30 asks for the East_Asian_Width
+    }
+    if ((b == RI && a == RI) || a == EM) {
+        return context; // LB30a, LB30b
+    }
+    return allowed;
+}
+
+struct Line_Pair_Table {
+    std::uint8_t Rule[64 * 64];
+};
+
+constexpr Line_Pair_Table make_line_pair_table() noexcept {
+    Line_Pair_Table table{};
+    for (unsigned b = 0; b < 64; ++b) {
+        for (unsigned a = 0; a < 64; ++a) {
+            table.Rule[b * 64 + a] = b < UCD_Secondary::LB_Count && a < UCD_Secondary::LB_Count
+                                         ? pair_decision(b, a)
+                                         : 2;
+        }
+    }
+    return table;
+}
+
+constexpr Line_Pair_Table line_pair_table = make_line_pair_table();
+
+} // namespace
+
+Extent Walk_Line_Segment(const Text& In_Text, Character& Next, bool& Mandatory) {
     Extent end{Next.Offset, 0, 0};
     std::uint32_t size = Next.Size;
+    // The value of the character before the position as the rules see it (a mark attached to
+    // it does not change it), and whether the character right before is a joiner (LB8a).
+    unsigned b = resolved(Next.Code);
+    bool after_joiner = b == ZWJ;
+    if (In(b, Marks)) {
+        b = AL; // LB10: the segment starts with it, so nothing it could attach to precedes
+    }
+    // The value before the run of spaces B ends (when B is a space); only the ones below make a
+    // difference after spaces.
+    constexpr std::uint64_t before_spaces_matters = Bit(LB_Values::LB_ZW) | Bit(LB_Values::LB_OP) |
+                                                    Bit(LB_Values::LB_QU) | Bit(LB_Values::LB_CL) |
+                                                    Bit(LB_Values::LB_CP) | Bit(LB_Values::LB_B2);
+    unsigned before_spaces = AL;
+    Mandatory = false;
     while (true) {
         const std::uint32_t at = end.Offset + size;
-        if (at >= In_Text.Size || Line_Break_Before(In_Text, at) != Line_Break::NONE) {
+        if (at >= In_Text.Size) {
+            Mandatory = In(b, Line_Ends);
             break;
         }
         char32_t code;
         const std::uint32_t next_size = Decode(In_Text, at, code);
+        const unsigned a = resolved(code);
+        if (!after_joiner) {
+            std::uint8_t rule = line_pair_table.Rule[b * 64 + a];
+            if (b == SP && In(before_spaces, before_spaces_matters)) {
+                rule = 2;
+            }
+            if (rule == 2) {
+                rule = static_cast<std::uint8_t>(Line_Break_Before(In_Text, at));
+                rule = rule == static_cast<std::uint8_t>(Line_Break::NONE)      ? 1
+                       : rule == static_cast<std::uint8_t>(Line_Break::ALLOWED) ? 0
+                                                                                : 3;
+            }
+            if (rule != 1) {
+                Mandatory = rule == 3;
+                break;
+            }
+        }
         end.Characters += 1;
         end.UTF16_Units += UTF16_Units(size);
         end.Offset = at;
         size = next_size;
+        after_joiner = a == ZWJ;
+        if (!In(a, Marks)) {
+            if (a == SP && b != SP) {
+                before_spaces = b;
+            }
+            b = a;
+        } else if (In(b, No_Base)) {
+            b = AL; // LB10 (it joined by LB8a)
+        }
     }
     Next = Read_Character(In_Text, end.Offset + size);
     return end;

@@ -91,10 +91,7 @@ private:
     Implementation::Text_Segmentation::Extent
     segment_from(const Implementation::Text_Segmentation::Text& In,
                  Implementation::Text_Segmentation::Character& Ahead) {
-        const Implementation::Text_Segmentation::Extent extent =
-            Implementation::Text_Segmentation::Walk_Line_Segment(In, Ahead);
-        mandatory = Implementation::Text_Segmentation::Is_Mandatory_Break_After(In, extent.Offset);
-        return extent;
+        return Implementation::Text_Segmentation::Walk_Line_Segment(In, Ahead, mandatory);
     }
     // On the segment that holds the character at P.
     void position_inside(const Cursor& P);

@@ -656,15 +656,23 @@ QORVI_API bool Is_Sentence_Boundary(const Text& In, std::uint32_t Offset);
 // Walks the sentence that starts with Next (a character of In): the offset of its last
 // character and how far that is; Next becomes the character after it (Size 0 at the end).
 [[gnu::always_inline]] inline Extent Walk_Sentence(const Text& In, Character& Next) {
+    using namespace Sentence_Rules;
+    using UCD_Secondary::SB_Values;
+    // Whether the characters before the position, as the rules see them (SB5: ignorable ones
+    // belong to the character before), end with the terminator pattern: SATerm Close*
+    // (Terminated) or SATerm Close* Sp+ (Spaced). Only there, and after a paragraph
+    // separator, can a boundary be.
+    enum : unsigned { Plain, Terminated, Spaced };
     Extent end{Next.Offset, 0, 0};
     std::uint32_t size = Next.Size;
     unsigned b = Sentence_Rules::Value(Next.Code);
+    unsigned state = Sentence_Rules::In(b, SA_Term) ? Terminated : Plain;
     while (true) {
         const std::uint32_t at = end.Offset + size;
         if (at >= In.Size) {
             break;
         }
-        if (Sentence_Rules::In(b, Sentence_Rules::May_End) && Is_Sentence_Boundary(In, at)) {
+        if ((state != Plain || Sentence_Rules::In(b, Para_Sep)) && Is_Sentence_Boundary(In, at)) {
             break;
         }
         char32_t code;
@@ -674,6 +682,18 @@ QORVI_API bool Is_Sentence_Boundary(const Text& In, std::uint32_t Offset);
         end.Offset = at;
         size = next_size;
         b = Sentence_Rules::Value(code);
+        if (Sentence_Rules::In(b, Ignorable)) {
+            continue;
+        }
+        if (Sentence_Rules::In(b, SA_Term)) {
+            state = Terminated;
+        } else if (b == V(SB_Values::SB_CL)) {
+            state = state == Terminated ? Terminated : Plain;
+        } else if (b == V(SB_Values::SB_SP)) {
+            state = state == Plain ? Plain : Spaced;
+        } else {
+            state = Plain;
+        }
     }
     Next = Read_Character(In, end.Offset + size);
     return end;
@@ -713,9 +733,9 @@ QORVI_API Line_Break Line_Break_Before(const Text& In, std::uint32_t Offset);
 QORVI_API bool Is_Mandatory_Break_After(const Text& In, std::uint32_t Offset);
 
 // Walks the segment between two break opportunities that starts with Next (a character of In):
-// the offset of its last character and how far that is; Next becomes the character after it
-// (Size 0 at the end).
-QORVI_API Extent Walk_Line_Segment(const Text& In, Character& Next);
+// the offset of its last character and how far that is, and whether the break after it is
+// mandatory; Next becomes the character after it (Size 0 at the end).
+QORVI_API Extent Walk_Line_Segment(const Text& In, Character& Next, bool& Mandatory);
 
 // Walks back the segment that ends with the character at Last (Last < Size).
 QORVI_API Extent Walk_Line_Segment_Backward(const Text& In, std::uint32_t Last);
