@@ -10,6 +10,8 @@
 #include <qorvi/strings/virtual_string.hpp>
 #include <qorvi/ucd/characters.hpp>
 #include <qorvi/ucd/internal/core_properties.hpp>
+#include <qorvi/ucd/internal/secondary_properties.hpp>
+#include <qorvi/ucd/scripts.hpp>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ namespace {
 
 namespace Characters = Qorvi::Characters;
 namespace Core = Qorvi::Implementation::UCD_Core;
+namespace Secondary = Qorvi::Implementation::UCD_Secondary;
 
 // "U+XXXX" (one to six hexadecimal digits, at most 10FFFF; surrogates included, as they are
 // code points), or a text of exactly one character.
@@ -62,6 +65,15 @@ std::string properties_of(char32_t Code) {
     object.Member("wb").String(Core::Image(record.WB()));
     object.Member("incb").String(Core::Image(record.INCB()));
     object.Member("ea").String(Core::Image(record.EA()));
+    const Secondary::Secondary_Data_Record more = Secondary::Get_Secondary_Data(Code);
+    object.Member("sb").String(Secondary::Image(more.SB()));
+    object.Member("lb").String(Secondary::Image(more.LB()));
+    object.Member("script").String(Characters::Image(Characters::Get_Script(Code)));
+    object.Member("script_extensions").Begin_Array();
+    for (const Characters::Script script : Characters::Get_Script_Extensions(Code)) {
+        object.String(Characters::Image(script));
+    }
+    object.End_Array();
     object.Member("lowercase").Boolean(Characters::Get_Lowercase(Code));
     object.Member("uppercase").Boolean(Characters::Get_Uppercase(Code));
     object.Member("cased").Boolean(Characters::Get_Cased(Code));
@@ -133,6 +145,9 @@ const Command Props_Command{
     "  gc                  the general category (\"UPPERCASE_LETTER\", ...)\n"
     "  gcb, wb, incb, ea   grapheme cluster break, word break, Indic conjunct break and East\n"
     "                      Asian width (\"GCB_XX\", \"WB_LE\", \"INCB_NONE\", \"EA_NA\", ...)\n"
+    "  sb, lb              sentence break and line break (\"SB_LO\", \"LB_AL\", ...)\n"
+    "  script              the script (\"LATIN\", \"COMMON\", ...)\n"
+    "  script_extensions   the scripts it is used with, an array (\"LATIN\", ...)\n"
     "  lowercase, uppercase, cased, emoji, emoji_presentation, emoji_modifier,\n"
     "  emoji_modifier_base, extended_pictographic              Booleans\n"
     "  simple_lowercase, simple_uppercase, simple_titlecase, simple_case_folding\n"

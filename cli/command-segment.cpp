@@ -1,20 +1,25 @@
-// segment and width: grapheme clusters, word segments and lines of the input, and the display
-// width of its lines.
+// segment, width and wrap: grapheme clusters, word segments, sentences, line-break segments and
+// lines of the input, the display width of its lines, and its lines re-flowed to a width.
 //
-// The input comes in blocks of whole lines (a block ends after a LF). Neither grapheme
-// clusters nor word segments extend across a LF, so each block is segmented on its own; the
-// positions reported are those in the whole input, from counters kept across blocks. A line
-// set without LF can continue past one: the unfinished last line of a block is carried over
-// into the next block.
+// The input comes in blocks of whole lines (a block ends after a LF). No grapheme cluster, word
+// segment, sentence or line-break segment extends across a LF (the rules of each break after
+// one), so each block is segmented on its own; the positions reported are those in the whole
+// input, from counters kept across blocks. A line set without LF can continue past one: the
+// unfinished last line of a block is carried over into the next block. Walking backward needs
+// the whole input: it is read first and segmented from its end.
 #include "tool-commands.hpp"
 #include "tool-input.hpp"
 #include "tool-json.hpp"
 #include "tool-output.hpp"
 
+#include <charconv>
 #include <cstdint>
 #include <qorvi/cursors/display_width.hpp>
 #include <qorvi/cursors/grapheme_cluster_iterator.hpp>
+#include <qorvi/cursors/internal/text_segmentation.hpp>
+#include <qorvi/cursors/line_break_iterator.hpp>
 #include <qorvi/cursors/line_iterator.hpp>
+#include <qorvi/cursors/sentence_iterator.hpp>
 #include <qorvi/cursors/word_iterator.hpp>
 #include <qorvi/strings/conversions.hpp>
 #include <qorvi/strings/line_terminators.hpp>
@@ -135,15 +140,19 @@ std::string_view segment_text(std::string_view Block, const Strings::Cursors::Ab
     return Block.substr(first, last + 1 - first);
 }
 
-void segment_graphemes(std::string_view Block, const Position& Base, bool JSON,
-                       Output_Stream& Output, std::string& Line) {
+// Writes the segments of Block that the iterator Make(text, Backward) walks, from the first
+// (or with Backward from the last), with the members Members(object, iterator) adds in JSON.
+template <typename Make, typename Members>
+void segment_block(std::string_view Block, const Position& Base, bool JSON, bool Backward,
+                   Make&& Make_Iterator, Members&& Add_Members, Output_Stream& Output,
+                   std::string& Line) {
     const Strings::Virtual_String text = Strings::Conversions::To_Virtual_String(Block);
-    for (auto it = Strings::Before_First_Grapheme_Cluster(text); it.Forward();) {
+    auto it = Make_Iterator(text, Backward);
+    while (Backward ? it.Backward() : it.Forward()) {
         const std::string_view item = segment_text(Block, it);
         if (JSON) {
             JSON_Object object = segment_object(item, it, Base);
-            object.Member("width").Integer(it.Display_Width());
-            object.Member("emoji").Boolean(it.Is_Emoji());
+            Add_Members(object, it);
             Output.Write(object.Finish());
         } else {
             write_plain(Output, Line, item);
@@ -151,20 +160,65 @@ void segment_graphemes(std::string_view Block, const Position& Base, bool JSON,
     }
 }
 
-void segment_words(std::string_view Block, const Position& Base, bool JSON, Output_Stream& Output,
-                   std::string& Line) {
-    const Strings::Virtual_String text = Strings::Conversions::To_Virtual_String(Block);
-    for (auto it = Strings::Before_First_Word(text); it.Forward();) {
-        const std::string_view item = segment_text(Block, it);
-        if (JSON) {
-            JSON_Object object = segment_object(item, it, Base);
-            object.Member("kind").String(it.On_Line_Break()   ? "LINE_BREAK"
-                                         : it.On_Whitespace() ? "WHITESPACE"
-                                                              : "TEXT");
-            Output.Write(object.Finish());
-        } else {
-            write_plain(Output, Line, item);
-        }
+enum class Unit { GRAPHEMES, WORDS, SENTENCES, LINE_BREAKS };
+
+void segment_units(Unit What, std::string_view Block, const Position& Base, bool JSON,
+                   bool Backward, Output_Stream& Output, std::string& Line) {
+    using Strings::Virtual_String;
+    switch (What) {
+    case Unit::GRAPHEMES:
+        segment_block(
+            Block, Base, JSON, Backward,
+            [](const Virtual_String& Text, bool Back) {
+                if (Back) {
+                    return Strings::After_Last_Grapheme_Cluster(Text);
+                }
+                return Strings::Before_First_Grapheme_Cluster(Text);
+            },
+            [](JSON_Object& Object, const auto& It) {
+                Object.Member("width").Integer(It.Display_Width());
+                Object.Member("emoji").Boolean(It.Is_Emoji());
+            },
+            Output, Line);
+        break;
+    case Unit::WORDS:
+        segment_block(
+            Block, Base, JSON, Backward,
+            [](const Virtual_String& Text, bool Back) {
+                if (Back) {
+                    return Strings::After_Last_Word(Text);
+                }
+                return Strings::Before_First_Word(Text);
+            },
+            [](JSON_Object& Object, const auto& It) {
+                Object.Member("kind").String(It.On_Line_Break()   ? "LINE_BREAK"
+                                             : It.On_Whitespace() ? "WHITESPACE"
+                                                                  : "TEXT");
+            },
+            Output, Line);
+        break;
+    case Unit::SENTENCES:
+        segment_block(
+            Block, Base, JSON, Backward,
+            [](const Virtual_String& Text, bool Back) {
+                if (Back) {
+                    return Strings::After_Last_Sentence(Text);
+                }
+                return Strings::Before_First_Sentence(Text);
+            },
+            [](JSON_Object&, const auto&) {}, Output, Line);
+        break;
+    case Unit::LINE_BREAKS:
+        segment_block(
+            Block, Base, JSON, false,
+            [](const Virtual_String& Text, bool) {
+                return Strings::Before_First_Line_Segment(Text);
+            },
+            [](JSON_Object& Object, const auto& It) {
+                Object.Member("mandatory").Boolean(It.Is_Mandatory_Break());
+            },
+            Output, Line);
+        break;
     }
 }
 
@@ -235,15 +289,23 @@ constexpr Option segment_options[] = {
     {"--keep-terminator", false},
     {"--terminators", true},
     {"--json", false},
+    {"--backward", false},
 };
 
 Exit_Status run_segment(const Arguments& Given) {
     if (Given.Operands.empty()) {
-        Raise_Command_Usage_Error(Segment_Command, "segment needs graphemes, words or lines");
+        Raise_Command_Usage_Error(Segment_Command, "segment needs graphemes, words, sentences, "
+                                                   "line-breaks or lines");
     }
     const std::string& what = Given.Operands.front();
-    if (what != "graphemes" && what != "words" && what != "lines") {
+    if (what != "graphemes" && what != "words" && what != "sentences" && what != "line-breaks" &&
+        what != "lines") {
         Raise_Command_Usage_Error(Segment_Command, "unknown segmentation " + Quoted(what));
+    }
+    const bool backward = Given.Has("--backward");
+    if (backward && (what == "lines" || what == "line-breaks")) {
+        Raise_Command_Usage_Error(Segment_Command,
+                                  "--backward is for graphemes, words and sentences");
     }
     Line_Terminator_Set set = Strings::New_Line_Function;
     if (const std::string* list = Given.Value("--terminators")) {
@@ -281,13 +343,21 @@ Exit_Status run_segment(const Arguments& Given) {
         }
         return Exit_Status::SUCCESS;
     }
-    const bool graphemes = what == "graphemes";
-    while (reader.Next(block)) {
-        if (graphemes) {
-            segment_graphemes(block, base, json, output, line);
-        } else {
-            segment_words(block, base, json, output, line);
+    const Unit unit = what == "graphemes"   ? Unit::GRAPHEMES
+                      : what == "words"     ? Unit::WORDS
+                      : what == "sentences" ? Unit::SENTENCES
+                                            : Unit::LINE_BREAKS;
+    if (backward) {
+        // The whole input, segmented from its end.
+        std::string all;
+        while (reader.Next(block)) {
+            all += block;
         }
+        segment_units(unit, all, base, json, true, output, line);
+        return Exit_Status::SUCCESS;
+    }
+    while (reader.Next(block)) {
+        segment_units(unit, block, base, json, false, output, line);
         base.Advance(block);
     }
     return Exit_Status::SUCCESS;
@@ -310,23 +380,158 @@ Exit_Status run_width(const Arguments& Given) {
     return Exit_Status::SUCCESS;
 }
 
+namespace TS = Qorvi::Implementation::Text_Segmentation;
+
+// The terminal cells of well-formed UTF-8 text.
+std::int32_t cells_of(std::string_view Text) {
+    return TS::Text_Terminal_Width({reinterpret_cast<const std::uint8_t*>(Text.data()),
+                                    static_cast<std::uint32_t>(Text.size())});
+}
+
+// The code units of the line end that closes Segment (which has a mandatory break after it):
+// CR LF, or its last character.
+std::size_t terminator_size(std::string_view Segment) {
+    if (Segment.ends_with("\r\n")) {
+        return 2;
+    }
+    std::size_t size = 1;
+    while (size < Segment.size() &&
+           (static_cast<unsigned char>(Segment[Segment.size() - size]) & 0xC0) == 0x80) {
+        size += 1;
+    }
+    return size;
+}
+
+// Re-flows the lines of Block into lines of at most Width cells: a line is broken at the
+// line-break opportunity before a segment that would not fit, the spaces before the break
+// dropped; a segment wider than a line alone is broken between grapheme clusters. The line ends
+// of the text (mandatory breaks) are kept as they are.
+class Wrapper {
+public:
+    Wrapper(std::int32_t Width, Output_Stream& Output) : width(Width), output(Output) {}
+
+    void Block(std::string_view Text) {
+        const Strings::Virtual_String text = Strings::Conversions::To_Virtual_String(Text);
+        for (auto it = Strings::Before_First_Line_Segment(text); it.Forward();) {
+            std::string_view segment = segment_text(Text, it);
+            std::string_view terminator;
+            if (it.Is_Mandatory_Break()) {
+                terminator = segment.substr(segment.size() - terminator_size(segment));
+                segment.remove_suffix(terminator.size());
+            }
+            const std::size_t content_size = segment.find_last_not_of(' ') + 1;
+            add(segment.substr(0, content_size));
+            current += segment.substr(content_size);
+            cells += static_cast<std::int32_t>(segment.size() - content_size);
+            if (!terminator.empty()) {
+                finish_line(terminator);
+            }
+        }
+    }
+
+    // The last line of the text, when it has no line end.
+    void Finish() {
+        if (!current.empty()) {
+            finish_line({});
+        }
+    }
+
+private:
+    // Adds a segment's text without its trailing spaces, breaking the line before it when it
+    // does not fit, and within it when it is wider than a line.
+    void add(std::string_view Content) {
+        const std::int32_t content_cells = cells_of(Content);
+        if (cells > 0 && cells + content_cells > width) {
+            finish_line("\n", true);
+        }
+        if (content_cells <= width) {
+            current += Content;
+            cells += content_cells;
+            return;
+        }
+        const TS::Text text{reinterpret_cast<const std::uint8_t*>(Content.data()),
+                            static_cast<std::uint32_t>(Content.size())};
+        TS::Character next = TS::Read_Character(text, 0);
+        while (next.Size != 0) {
+            const std::uint32_t first = next.Offset;
+            TS::Walk_Grapheme_Cluster(text, next);
+            const std::int32_t cluster_cells = TS::Cluster_Terminal_Width(text, first, next.Offset);
+            if (cells > 0 && cells + cluster_cells > width) {
+                finish_line("\n", true);
+            }
+            current += Content.substr(first, next.Offset - first);
+            cells += cluster_cells;
+        }
+    }
+
+    // Writes the current line and Terminator. Spaces are dropped at the end of a line broken
+    // here, and at a line end of the text where they would overflow the line.
+    void finish_line(std::string_view Terminator, bool Wrapped = false) {
+        std::string_view line = current;
+        if (Wrapped || cells > width) {
+            const std::size_t kept = line.find_last_not_of(' ');
+            line = kept == std::string_view::npos ? std::string_view{} : line.substr(0, kept + 1);
+        }
+        output.Write(line);
+        output.Write(Terminator);
+        current.clear();
+        cells = 0;
+    }
+
+    std::int32_t width;
+    Output_Stream& output;
+    std::string current;
+    std::int32_t cells = 0;
+};
+
+constexpr Option wrap_options[] = {
+    {"--width", true},
+};
+
+Exit_Status run_wrap(const Arguments& Given) {
+    const std::string* value = Given.Value("--width");
+    if (value == nullptr) {
+        Raise_Command_Usage_Error(Wrap_Command, "wrap needs --width N");
+    }
+    std::int32_t width = 0;
+    const auto [rest, error] = std::from_chars(value->data(), value->data() + value->size(), width);
+    if (error != std::errc() || rest != value->data() + value->size() || width < 1) {
+        Raise_Command_Usage_Error(Wrap_Command, "bad width " + Quoted(*value));
+    }
+    const Input_List inputs(Given.Operands);
+    Text_Reader reader(inputs, Text_Reader::Block_Mode::WHOLE_LINES);
+    Output_Stream& output = Standard_Output();
+    Wrapper wrapper(width, output);
+    std::string_view block;
+    while (reader.Next(block)) {
+        wrapper.Block(block);
+    }
+    wrapper.Finish();
+    return Exit_Status::SUCCESS;
+}
+
 } // namespace
 
 const Command Segment_Command{
     "segment",
-    "split UTF-8 text into grapheme clusters, words or lines",
-    "usage: qorvi-text segment graphemes|words|lines [--keep-terminator] [--terminators=LIST]\n"
-    "                          [--json] [FILE...]\n"
+    "split UTF-8 text into grapheme clusters, words, sentences, line-break segments or lines",
+    "usage: qorvi-text segment graphemes|words|sentences|line-breaks|lines [--backward]\n"
+    "                          [--keep-terminator] [--terminators=LIST] [--json] [FILE...]\n"
     "\n"
     "Writes one segment per line: grapheme clusters, word segments (words, runs of spaces,\n"
-    "line breaks, punctuation) or lines. The text is written with backslash escapes for the\n"
-    "backslash, control characters and line terminators (\\\\, \\n, \\r, \\t, \\u{XXXX}).\n"
+    "line breaks, punctuation), sentences, the segments between line-break opportunities, or\n"
+    "lines. The text is written with backslash escapes for the backslash, control characters\n"
+    "and line terminators (\\\\, \\n, \\r, \\t, \\u{XXXX}).\n"
     "\n"
     "  --json              one JSON object per segment: \"text\", \"first\" and \"last\"\n"
     "                      (character indices from 1), \"utf8\" and \"utf16\" (first and last\n"
     "                      code unit offsets from 0), all counted from the start of the\n"
     "                      input; with \"width\" and \"emoji\" for graphemes, \"kind\" (TEXT,\n"
-    "                      WHITESPACE, LINE_BREAK) for words, \"terminator\" (or null) for lines\n"
+    "                      WHITESPACE, LINE_BREAK) for words, \"mandatory\" (whether the break\n"
+    "                      after the segment is) for line-breaks, \"terminator\" (or null) for\n"
+    "                      lines\n"
+    "  --backward          graphemes, words, sentences: the segments from the last to the\n"
+    "                      first, with the same members (the whole input is read first)\n"
     "  --terminators=LIST  lines: the terminators, a comma-separated list of CR, LF, CRLF,\n"
     "                      NEL, VT, FF, LS, PS (default CR,LF,CRLF,NEL)\n"
     "  --keep-terminator   lines: the line's text includes its terminator\n"
@@ -353,6 +558,25 @@ const Command Width_Command{
     {},
     false,
     run_width,
+};
+
+const Command Wrap_Command{
+    "wrap",
+    "re-flow the lines of UTF-8 text to a terminal width",
+    "usage: qorvi-text wrap --width N [FILE...]\n"
+    "\n"
+    "Writes each line of the text re-flowed into lines of at most N terminal cells (N >= 1):\n"
+    "lines are broken at line-break opportunities (Unicode line breaking), the spaces before\n"
+    "such a break dropped; a part wider than N on its own is broken between grapheme clusters\n"
+    "(a cluster wider than N stands alone on its line). The line ends of the text are kept.\n"
+    "Widths are terminal widths: 2 for wide characters and emoji, 0 for controls, marks and\n"
+    "invisible format characters, 1 otherwise. The text is read and written line by line.\n"
+    "\n"
+    "Exit status: 0; 1 for ill-formed input (\"Ill-formed UTF-8 data at byte N\", N counted\n"
+    "from the start of the input; the lines before it have been written); 2 for bad usage.\n",
+    wrap_options,
+    false,
+    run_wrap,
 };
 
 } // namespace Qorvi_CLI

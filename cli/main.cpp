@@ -24,8 +24,9 @@ namespace Qorvi_CLI {
 
 std::span<const Command* const> Commands() {
     static const std::vector<const Command*> commands = {
-        &Decode_Command, &Encode_Command, &Normalize_Command, &Case_Command,   &Segment_Command,
-        &Width_Command,  &Props_Command,  &Number_Command,    &Format_Command, &Labels_Command,
+        &Decode_Command,  &Encode_Command, &Normalize_Command, &Case_Command,
+        &Segment_Command, &Width_Command,  &Wrap_Command,      &Props_Command,
+        &Number_Command,  &Format_Command, &Labels_Command,
     };
     return commands;
 }

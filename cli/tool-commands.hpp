@@ -70,6 +70,7 @@ extern const Command Normalize_Command;
 extern const Command Case_Command;
 extern const Command Segment_Command;
 extern const Command Width_Command;
+extern const Command Wrap_Command;
 extern const Command Props_Command;
 extern const Command Number_Command;
 extern const Command Format_Command;

@@ -1,9 +1,10 @@
-// Grapheme cluster and word iteration over the same UTF-8 texts: this library's iterators (on
-// Virtual_String), ICU's BreakIterator on a UText opened over the UTF-8 bytes, and utf8proc's
-// grapheme break function (utf8proc has no word segmentation). Also the whole-string display
-// width. Throughput is in bytes of text per second; the "segments" counter lets the results be
-// compared (the peers implement Unicode 15.0 and differ on a few clusters, such as Indic
-// conjuncts; ICU segments Chinese and Japanese words with a dictionary).
+// Grapheme cluster, word, sentence and line-break iteration over the same UTF-8 texts: this
+// library's iterators (on Virtual_String), ICU's BreakIterator on a UText opened over the UTF-8
+// bytes, and utf8proc's grapheme break function (utf8proc has no other segmentation). Also
+// backward word walks, and the whole-string display width. Throughput is in bytes of text per
+// second; the "segments" counter lets the results be compared (the peers implement Unicode 15.0 and
+// differ on a few clusters, such as Indic conjuncts; ICU segments Chinese and Japanese words with a
+// dictionary).
 //
 // Each text is a sample paragraph repeated to about 64 KiB.
 
@@ -12,6 +13,8 @@
 #include <memory>
 #include <qorvi/cursors/display_width.hpp>
 #include <qorvi/cursors/grapheme_cluster_iterator.hpp>
+#include <qorvi/cursors/line_break_iterator.hpp>
+#include <qorvi/cursors/sentence_iterator.hpp>
 #include <qorvi/cursors/word_iterator.hpp>
 #include <qorvi/strings/virtual_string.hpp>
 #include <string>
@@ -126,6 +129,48 @@ void BM_Qorvi_Words(benchmark::State& state, int index) {
     finish(state, text, segments);
 }
 
+void BM_Qorvi_Words_Backward(benchmark::State& state, int index) {
+    const std::string& text = text_of(index);
+    const Virtual_String s(text);
+    std::int64_t segments = 0;
+    for (auto _ : state) {
+        segments = 0;
+        for (auto it = Qorvi::Strings::After_Last_Word(s); it.Backward();) {
+            segments += 1;
+        }
+        benchmark::DoNotOptimize(segments);
+    }
+    finish(state, text, segments);
+}
+
+void BM_Qorvi_Sentences(benchmark::State& state, int index) {
+    const std::string& text = text_of(index);
+    const Virtual_String s(text);
+    std::int64_t segments = 0;
+    for (auto _ : state) {
+        segments = 0;
+        for (auto it = Qorvi::Strings::Before_First_Sentence(s); it.Forward();) {
+            segments += 1;
+        }
+        benchmark::DoNotOptimize(segments);
+    }
+    finish(state, text, segments);
+}
+
+void BM_Qorvi_Line_Breaks(benchmark::State& state, int index) {
+    const std::string& text = text_of(index);
+    const Virtual_String s(text);
+    std::int64_t segments = 0;
+    for (auto _ : state) {
+        segments = 0;
+        for (auto it = Qorvi::Strings::Before_First_Line_Segment(s); it.Forward();) {
+            segments += 1;
+        }
+        benchmark::DoNotOptimize(segments);
+    }
+    finish(state, text, segments);
+}
+
 void BM_Qorvi_Display_Width(benchmark::State& state, int index) {
     const std::string& text = text_of(index);
     const Virtual_String s(text);
@@ -138,13 +183,18 @@ void BM_Qorvi_Display_Width(benchmark::State& state, int index) {
 }
 
 // ICU: a BreakIterator set on a UText over the UTF-8 bytes (no conversion to UTF-16).
-void icu_breaks(benchmark::State& state, int index, bool words) {
+enum class Unit { Characters, Words, Sentences, Lines };
+
+void icu_breaks(benchmark::State& state, int index, Unit unit) {
     const std::string& text = text_of(index);
     UErrorCode status = U_ZERO_ERROR;
     UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    const icu::Locale& root = icu::Locale::getRoot();
     std::unique_ptr<icu::BreakIterator> iterator(
-        words ? icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status)
-              : icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        unit == Unit::Words       ? icu::BreakIterator::createWordInstance(root, status)
+        : unit == Unit::Sentences ? icu::BreakIterator::createSentenceInstance(root, status)
+        : unit == Unit::Lines     ? icu::BreakIterator::createLineInstance(root, status)
+                                  : icu::BreakIterator::createCharacterInstance(root, status));
     if (U_FAILURE(status)) {
         state.SkipWithError("ICU failed to set up");
         utext_close(utext);
@@ -165,11 +215,19 @@ void icu_breaks(benchmark::State& state, int index, bool words) {
 }
 
 void BM_ICU_Graphemes(benchmark::State& state, int index) {
-    icu_breaks(state, index, false);
+    icu_breaks(state, index, Unit::Characters);
 }
 
 void BM_ICU_Words(benchmark::State& state, int index) {
-    icu_breaks(state, index, true);
+    icu_breaks(state, index, Unit::Words);
+}
+
+void BM_ICU_Sentences(benchmark::State& state, int index) {
+    icu_breaks(state, index, Unit::Sentences);
+}
+
+void BM_ICU_Line_Breaks(benchmark::State& state, int index) {
+    icu_breaks(state, index, Unit::Lines);
 }
 
 // utf8proc: decode each code point and ask the stateful break function about each pair.
@@ -209,6 +267,11 @@ const bool registered = [] {
         {"Graphemes", "utf8proc", BM_utf8proc_Graphemes},
         {"Words", "Qorvi", BM_Qorvi_Words},
         {"Words", "ICU", BM_ICU_Words},
+        {"Words", "Qorvi_Backward", BM_Qorvi_Words_Backward},
+        {"Sentences", "Qorvi", BM_Qorvi_Sentences},
+        {"Sentences", "ICU", BM_ICU_Sentences},
+        {"Line_Breaks", "Qorvi", BM_Qorvi_Line_Breaks},
+        {"Line_Breaks", "ICU", BM_ICU_Line_Breaks},
         {"Display_Width", "Qorvi", BM_Qorvi_Display_Width},
     };
     for (const auto& b : benchmarks) {

@@ -21,8 +21,10 @@
 #include <qorvi/cursors/display_width.hpp>
 #include <qorvi/cursors/grapheme_cluster_iterator.hpp>
 #include <qorvi/cursors/iterators.hpp>
+#include <qorvi/cursors/line_break_iterator.hpp>
 #include <qorvi/cursors/line_iterator.hpp>
 #include <qorvi/cursors/markers.hpp>
+#include <qorvi/cursors/sentence_iterator.hpp>
 #include <qorvi/cursors/word_iterator.hpp>
 #include <qorvi/formatters/boolean_formatter.hpp>
 #include <qorvi/formatters/formatter.hpp>
@@ -48,4 +50,5 @@
 #include <qorvi/ucd/punctuation_characters.hpp>
 #include <qorvi/ucd/replacement_character.hpp>
 #include <qorvi/ucd/scalar_values.hpp>
+#include <qorvi/ucd/scripts.hpp>
 #include <qorvi/ucd/transformers.hpp>

@@ -31,4 +31,9 @@ std::int32_t Display_Width(const Virtual_String& Item) {
     return width;
 }
 
+std::int32_t Terminal_Width(const Virtual_String& Item) {
+    const auto& data = *Strings::Internals::Data_Access_Constant(Item);
+    return TS::Text_Terminal_Width({data.Storage_Address, static_cast<std::uint32_t>(data.Size)});
+}
+
 } // namespace Qorvi::Strings::Utilities

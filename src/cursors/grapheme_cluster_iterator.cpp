@@ -15,15 +15,7 @@ TS::Text text_of(const UTF8::UTF8_String_Data& data) noexcept {
 } // namespace
 
 void Grapheme_Cluster_Iterator::position_inside(const Cursor& P) {
-    if (P.Index != text->Length) {
-        throw Program_Error(
-            "grapheme cluster iterator: positioning inside the text is not supported");
-    }
-    Cursor after = P;
-    UTF8::Forward(*text, after);
-    first_position = after;
-    last_position = after;
-    Backward();
+    place_by_boundaries(P, TS::Is_Grapheme_Boundary);
 }
 
 bool Grapheme_Cluster_Iterator::Backward() {
@@ -88,6 +80,19 @@ std::int32_t Grapheme_Cluster_Iterator::Display_Width() const {
         return 0;
     }
     return TS::Cluster_Display_Width(in, first, end);
+}
+
+std::int32_t Grapheme_Cluster_Iterator::Terminal_Width() const {
+    if (Owner() == nullptr) {
+        return 0;
+    }
+    TS::Text in;
+    std::uint32_t first;
+    std::uint32_t end;
+    if (!cluster(in, first, end)) {
+        return 0;
+    }
+    return TS::Cluster_Terminal_Width(in, first, end);
 }
 
 } // namespace Qorvi::Strings::Cursors::Iterators::Grapheme_Clusters

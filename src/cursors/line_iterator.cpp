@@ -214,11 +214,24 @@ UTF16_Code_Unit_Offset Line_Iterator::Terminator_First_UTF16_Offset() const {
 }
 
 UTF8_Code_Unit_Offset Line_Iterator::Terminator_Last_UTF8_Offset() const {
-    throw Program_Error("Terminator_Last_UTF8_Offset is not provided");
+    const UTF8::UTF8_String_Data& text_data = data();
+    if (Is_Invalid(terminator)) {
+        return text_data.Size - 1;
+    }
+    return UTF8::Last_UTF8_Offset(text_data, terminator_last());
 }
 
 UTF16_Code_Unit_Offset Line_Iterator::Terminator_Last_UTF16_Offset() const {
-    throw Program_Error("Terminator_Last_UTF16_Offset is not provided");
+    const UTF8::UTF8_String_Data& text_data = data();
+    if (Is_Invalid(terminator)) {
+        if (text_data.Length == 0) {
+            return -1;
+        }
+        return UTF8::Last_UTF16_Offset(text_data,
+                                       Implementation::Iterators::Place_Position(
+                                           text_data, Implementation::Iterators::Place::At_Last));
+    }
+    return UTF8::Last_UTF16_Offset(text_data, terminator_last());
 }
 
 void Line_Iterator::Invalidate() noexcept {
@@ -229,21 +242,27 @@ void Line_Iterator::Invalidate() noexcept {
 
 void Line_Iterator::String_Modified(const Cursor& Start, const Cursor_Offset& Removed,
                                     const Cursor_Offset& Inserted) {
-    const bool has_terminator = !Is_Invalid(terminator);
-    // The terminator's first character follows the edit like the two ends; losing any of the
-    // three loses the line.
-    bool kept = Implementation::Strings::Fixup_Segment(first_position, last_position, Start,
-                                                       Removed, Inserted);
-    if (has_terminator) {
-        kept = Implementation::Strings::Fixup_Delete(terminator, Start, Removed) && kept;
-        if (kept) {
-            Implementation::Strings::Fixup_Insert(terminator, Start, Inserted);
-        }
-    }
-    if (!kept) {
+    // The line's first character follows the edit like a character cursor and the line is read
+    // again from it; losing that character loses the line.
+    Cursor first = first_position;
+    if (!Implementation::Strings::Fixup_Delete(first, Start, Removed)) {
         Invalidate();
         Referrers::Disconnect(*this);
+        return;
     }
+    Implementation::Strings::Fixup_Insert(first, Start, Inserted);
+    if (UTF8::Has_Character(*text, first)) {
+        position_at(first);
+        return;
+    }
+    // Before the first or after the last line: the positions only move along.
+    if (!Implementation::Strings::Fixup_Delete(last_position, Start, Removed)) {
+        last_position = first;
+    } else {
+        Implementation::Strings::Fixup_Insert(last_position, Start, Inserted);
+    }
+    first_position = first;
+    terminator = Cursor{};
 }
 
 } // namespace Qorvi::Strings::Cursors::Iterators::Lines

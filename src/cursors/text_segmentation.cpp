@@ -1,4 +1,5 @@
 #include <qorvi/cursors/internal/text_segmentation.hpp>
+#include <qorvi/internal/checked.hpp>
 
 namespace Qorvi::Implementation::Text_Segmentation {
 
@@ -204,6 +205,164 @@ bool Word_Rules_Join(const Text& In, std::uint32_t B_Offset, unsigned B, const C
     return word_rules_join(In, B_Offset, B, A.Offset, A.Size, wb(A.Record));
 }
 
+bool Is_Word_Boundary(const Text& In, std::uint32_t Offset) {
+    constexpr unsigned CR = V(WB_Values::WB_CR), LF = V(WB_Values::WB_LF);
+    constexpr unsigned ZWJ_Value = V(WB_Values::WB_ZWJ);
+    constexpr unsigned Space = V(WB_Values::WB_WSEGSPACE);
+    if (Offset == 0 || Offset >= In.Size) {
+        return true; // WB1, WB2
+    }
+    char32_t code;
+    std::uint32_t b_offset = Decode_Backward(In, Offset, code);
+    unsigned b = wb(Properties(code));
+    const Character a = Read_Character(In, Offset);
+    const unsigned a_value = wb(a.Record);
+    if (b == CR && a_value == LF) {
+        return false; // WB3
+    }
+    if (Word_Rules::In(b, Newline) || Word_Rules::In(a_value, Newline)) {
+        return true; // WB3a, WB3b
+    }
+    if (b == ZWJ_Value && a.Record.Extended_Pictographic()) {
+        return false; // WB3c
+    }
+    if (b == Space && a_value == Space) {
+        return false; // WB3d
+    }
+    if (Word_Rules::In(a_value, Ignorable)) {
+        return false; // WB4
+    }
+    // WB4: the ignorable characters before A belong to the character before them, unless that
+    // is a line break or there is none (then the first of them stands for itself).
+    while (Word_Rules::In(b, Ignorable) && b_offset > 0) {
+        const std::uint32_t before = Decode_Backward(In, b_offset, code);
+        const unsigned v = wb(Properties(code));
+        if (Word_Rules::In(v, Newline)) {
+            break;
+        }
+        b_offset = before;
+        b = v;
+    }
+    return !word_rules_join(In, b_offset, b, a.Offset, a.Size, a_value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sentences
+
+namespace {
+
+// Steps from the character at Offset (or the end of text, for Offset = Size) to the character
+// before it as the rules see the text: Extend and Format characters belong to the character
+// before them (SB5), except after a paragraph separator or at the start of the text, where the
+// first of them stands for itself. False at the start of the text.
+bool previous_sentence_character(const Text& In, std::uint32_t& Offset, unsigned& Value) {
+    using namespace Sentence_Rules;
+    if (Offset == 0) {
+        return false;
+    }
+    char32_t code;
+    std::uint32_t at = Decode_Backward(In, Offset, code);
+    unsigned v = Sentence_Rules::Value(code);
+    while (Sentence_Rules::In(v, Sentence_Rules::Ignorable) && at > 0) {
+        const std::uint32_t before = Decode_Backward(In, at, code);
+        const unsigned w = Sentence_Rules::Value(code);
+        if (Sentence_Rules::In(w, Sentence_Rules::Para_Sep)) {
+            break;
+        }
+        at = before;
+        v = w;
+    }
+    Offset = at;
+    Value = v;
+    return true;
+}
+
+} // namespace
+
+bool Is_Sentence_Boundary(const Text& In, std::uint32_t Offset) {
+    using namespace Sentence_Rules;
+    using UCD_Secondary::SB_Values;
+    if (Offset == 0 || Offset >= In.Size) {
+        return true; // SB1, SB2
+    }
+    char32_t code;
+    Decode_Backward(In, Offset, code);
+    const unsigned raw_b = Sentence_Rules::Value(code);
+    Decode(In, Offset, code);
+    const unsigned a = Sentence_Rules::Value(code);
+    if (raw_b == V(SB_Values::SB_CR) && a == V(SB_Values::SB_LF)) {
+        return false; // SB3
+    }
+    if (Sentence_Rules::In(raw_b, Sentence_Rules::Para_Sep)) {
+        return true; // SB4
+    }
+    if (Sentence_Rules::In(a, Sentence_Rules::Ignorable)) {
+        return false; // SB5
+    }
+    // The terminator pattern SATerm Close* Sp* ending just before Offset.
+    std::uint32_t at = Offset;
+    unsigned v = 0;
+    previous_sentence_character(In, at, v);
+    bool spaces = false;
+    bool closes = false;
+    while (v == V(SB_Values::SB_SP)) {
+        spaces = true;
+        if (!previous_sentence_character(In, at, v)) {
+            return false;
+        }
+    }
+    while (v == V(SB_Values::SB_CL)) {
+        closes = true;
+        if (!previous_sentence_character(In, at, v)) {
+            return false;
+        }
+    }
+    if (!Sentence_Rules::In(v, SA_Term)) {
+        return false; // SB998
+    }
+    const bool a_term = v == V(SB_Values::SB_AT);
+    if (a_term && !spaces && !closes) {
+        if (a == V(SB_Values::SB_NU)) {
+            return false; // SB6
+        }
+        if (a == V(SB_Values::SB_UP)) { // SB7
+            unsigned before = 0;
+            if (previous_sentence_character(In, at, before) &&
+                (before == V(SB_Values::SB_UP) || before == V(SB_Values::SB_LO))) {
+                return false;
+            }
+        }
+    }
+    if (a_term) {
+        // SB8: no boundary when the next character that is a letter, a separator or a
+        // terminator is a lowercase letter.
+        constexpr std::uint32_t stops = Bit(SB_Values::SB_LE) | Bit(SB_Values::SB_UP) |
+                                        Bit(SB_Values::SB_LO) | Sentence_Rules::Para_Sep | SA_Term;
+        std::uint32_t ahead = Offset;
+        while (ahead < In.Size) {
+            ahead += Decode(In, ahead, code);
+            const unsigned w = Sentence_Rules::Value(code);
+            if (Sentence_Rules::In(w, stops)) {
+                if (w == V(SB_Values::SB_LO)) {
+                    return false;
+                }
+                break;
+            }
+        }
+    }
+    if (a == V(SB_Values::SB_SC) || Sentence_Rules::In(a, SA_Term)) {
+        return false; // SB8a
+    }
+    if (!spaces && (a == V(SB_Values::SB_CL) || a == V(SB_Values::SB_SP) ||
+                    Sentence_Rules::In(a, Sentence_Rules::Para_Sep))) {
+        return false; // SB9
+    }
+    if (a == V(SB_Values::SB_SP) || Sentence_Rules::In(a, Sentence_Rules::Para_Sep)) {
+        return false; // SB10
+    }
+    return true; // SB11
+}
+
 // ---------------------------------------------------------------------------------------------
 // Emoji sequences and display width
 
@@ -345,6 +504,35 @@ std::int32_t Cluster_Display_Width(const Text& In, std::uint32_t First, std::uin
         return 2;
     }
     return record.Emoji_Presentation() ? 2 : 1;
+}
+
+std::int32_t Cluster_Terminal_Width(const Text& In, std::uint32_t First, std::uint32_t End) {
+    std::uint32_t at = First;
+    while (at < End) {
+        char32_t code;
+        at += Decode(In, at, code);
+        if (!Draws_No_Cell(code)) {
+            return Cluster_Display_Width(In, First, End);
+        }
+    }
+    return 0;
+}
+
+std::int32_t Text_Terminal_Width(const Text& In) {
+    std::int32_t width = 0;
+    Character next = Read_Character(In, 0);
+    while (next.Size != 0) {
+        const Character first = next;
+        const Extent extent = Walk_Grapheme_Cluster(In, next);
+        std::int32_t cells;
+        if (extent.Characters == 0 && first.Code < 0x80) {
+            cells = first.Code < 0x20 || first.Code == 0x7F ? 0 : 1;
+        } else {
+            cells = Cluster_Terminal_Width(In, first.Offset, next.Offset);
+        }
+        width = Checked::Add(width, cells);
+    }
+    return width;
 }
 
 } // namespace Qorvi::Implementation::Text_Segmentation

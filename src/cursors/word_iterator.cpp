@@ -11,13 +11,8 @@ static_assert(static_cast<int>(Element_Kind::TEXT) == static_cast<int>(TS::Word_
               static_cast<int>(Element_Kind::LINE_BREAK) ==
                   static_cast<int>(TS::Word_Kind::LINE_BREAK));
 
-void Word_Iterator::position_inside(const Cursor&) {
-    throw Program_Error("word iterator: positioning after the first character is not "
-                        "supported");
-}
-
-bool Word_Iterator::Backward() {
-    throw Program_Error("word iterator: backward iteration is not supported");
+void Word_Iterator::position_inside(const Cursor& P) {
+    place_by_boundaries(P, TS::Is_Word_Boundary);
 }
 
 bool Word_Iterator::On_Line_Break() const {

@@ -11,14 +11,14 @@ string(REGEX MATCHALL "\n  [a-z]+ " names "${listing}")
 list(TRANSFORM names STRIP)
 
 # Every command must be there.
-set(expected decode encode labels normalize case props segment width number format)
+set(expected decode encode labels normalize case props segment width wrap number format)
 foreach(name ${expected})
   if(NOT name IN_LIST names)
     message(FATAL_ERROR "--help does not list '${name}':\n${help}")
   endif()
 endforeach()
 
-set(contract decode encode normalize case segment width props number format labels)
+set(contract decode encode normalize case segment width wrap props number format labels)
 foreach(name ${contract})
   execute_process(COMMAND "${PROGRAM}" ${name} --help RESULT_VARIABLE status
                   OUTPUT_VARIABLE output ERROR_VARIABLE errors)

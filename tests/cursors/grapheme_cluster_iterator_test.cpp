@@ -163,7 +163,7 @@ TEST(Grapheme_Cluster_Iterator, EmptyAndNullStrings) {
     }
 }
 
-TEST(Grapheme_Cluster_Iterator, PositioningOnFirstAndLastOnly) {
+TEST(Grapheme_Cluster_Iterator, PositioningOnAnyCharacter) {
     const Virtual_String s(U"e\u0301xa\u0308");
     auto first = At_First_Grapheme_Cluster(s);
     EXPECT_EQ(Conversions::To_Wide_Wide_String(first.Element()), U"e\u0301");
@@ -186,21 +186,17 @@ TEST(Grapheme_Cluster_Iterator, PositioningOnFirstAndLastOnly) {
     EXPECT_TRUE(after.Backward());
     EXPECT_EQ(after.First_Character_Index(), 4);
 
-    character.Set_At_First(s);
-    character.Forward();
-    EXPECT_THROW(At_Grapheme_Cluster(s, character), Qorvi::Program_Error);
-    EXPECT_THROW(first.Set_At(character), Qorvi::Program_Error);
-}
-
-TEST(Grapheme_Cluster_Iterator, FailedPositioningLeavesNothingAttached) {
-    Virtual_String s("abc");
-    auto middle = s.At_First_Character();
-    middle.Forward();
-    EXPECT_THROW(At_Grapheme_Cluster(s, middle), Qorvi::Program_Error);
-    // The iterator the factory had begun to build is gone and unlinked: an edit tells only the
-    // character iterator (a stale link would be reported by the address sanitizer).
-    s.Append(U'd');
-    EXPECT_EQ(middle.First_Character_Index(), 2);
+    // Inside: the combining mark of the first cluster, the x, the a of the last cluster.
+    const std::pair<Qorvi::Character_Count, std::u32string> inside[] = {
+        {2, U"e\u0301"}, {3, U"x"}, {4, U"a\u0308"}};
+    for (const auto& [index, cluster] : inside) {
+        character.Set_At_First(s);
+        while (character.First_Character_Index() < index) {
+            character.Forward();
+        }
+        first.Set_At(character);
+        EXPECT_EQ(Conversions::To_Wide_Wide_String(first.Element()), cluster);
+    }
 }
 
 TEST(Grapheme_Cluster_Iterator, EveryCharacterOfEveryPlane) {

@@ -168,17 +168,31 @@ TEST(Line_Iterator, TerminatorMarkersAndOffsets) {
     EXPECT_EQ(it.Terminator_Last_Marker().First_Character_Index(), 3);
     EXPECT_EQ(it.Terminator_First_UTF8_Offset(), 2);
     EXPECT_EQ(it.Terminator_First_UTF16_Offset(), 1);
-    EXPECT_THROW((void)it.Terminator_Last_UTF8_Offset(), Qorvi::Program_Error);
-    EXPECT_THROW((void)it.Terminator_Last_UTF16_Offset(), Qorvi::Program_Error);
+    EXPECT_EQ(it.Terminator_Last_UTF8_Offset(), 3); // the LF of CR LF
+    EXPECT_EQ(it.Terminator_Last_UTF16_Offset(), 2);
+    auto with_terminator = At_First_Line(s, New_Line_Function, true);
+    EXPECT_EQ(with_terminator.Terminator_Last_UTF8_Offset(), 3);
+    EXPECT_EQ(with_terminator.Terminator_Last_UTF16_Offset(), 2);
 
     // Without a terminator: after the line (keep clear), or the invalid position (keep set).
     ASSERT_TRUE(it.Forward());
     EXPECT_EQ(it.Terminator_First_UTF8_Offset(), 5);
+    EXPECT_EQ(it.Terminator_Last_UTF8_Offset(), 4);
+    EXPECT_EQ(it.Terminator_Last_UTF16_Offset(), 3);
     EXPECT_FALSE(it.Terminator_Last_Marker().Is_Valid());
     auto kept = At_Last_Line(s, New_Line_Function, true);
     EXPECT_FALSE(kept.Terminator_First_Marker().Is_Valid());
     EXPECT_EQ(kept.Terminator_First_UTF8_Offset(), 0x7FFFFFFF);
     EXPECT_EQ(kept.Terminator_Last_Marker().First_Character_Index(), 4);
+    EXPECT_EQ(kept.Terminator_Last_UTF8_Offset(), 4);
+
+    // A terminator of three UTF-8 code units and one UTF-16 code unit: the offsets of its last
+    // unit in each.
+    const Virtual_String wide(U"a\u2029b");
+    auto paragraph = At_First_Line(wide, Line_Terminator_Set{Line_Terminator::PS});
+    EXPECT_EQ(paragraph.Terminator_First_UTF8_Offset(), 1);
+    EXPECT_EQ(paragraph.Terminator_Last_UTF8_Offset(), 3);
+    EXPECT_EQ(paragraph.Terminator_Last_UTF16_Offset(), 1);
 }
 
 TEST(Line_Iterator, DetachedIterators) {
@@ -196,6 +210,8 @@ TEST(Line_Iterator, DetachedIterators) {
     EXPECT_THROW((void)it.Terminator_Last_Character_Index(), Qorvi::Constraint_Error);
     EXPECT_THROW((void)it.Terminator_First_Marker(), Qorvi::Constraint_Error);
     EXPECT_THROW((void)it.Terminator_First_UTF8_Offset(), Qorvi::Constraint_Error);
+    EXPECT_THROW((void)it.Terminator_Last_UTF8_Offset(), Qorvi::Constraint_Error);
+    EXPECT_THROW((void)it.Terminator_Last_UTF16_Offset(), Qorvi::Constraint_Error);
 }
 
 TEST(Line_Iterator, FollowsEditsOfTheString) {

@@ -41,6 +41,92 @@ TEST(Word_Iterator_Conformance, EveryLineForward) {
     }
 }
 
+// The segments of S as (first index, length, kind), walking forward from before the first.
+struct Found {
+    Qorvi::Character_Count First;
+    Qorvi::Character_Count Length;
+    Element_Kind Kind;
+    std::int32_t First_UTF16;
+    friend bool operator==(const Found&, const Found&) = default;
+};
+
+Element_Kind kind_of(const Cursors::Iterators::Words::Word_Iterator& it) {
+    return it.On_Line_Break()   ? Element_Kind::LINE_BREAK
+           : it.On_Whitespace() ? Element_Kind::WHITESPACE
+                                : Element_Kind::TEXT;
+}
+
+Found found(const Cursors::Iterators::Words::Word_Iterator& it) {
+    return {it.First_Character_Index(), it.Character_Length(), kind_of(it),
+            it.First_UTF16_Offset()};
+}
+
+std::vector<Found> forward_walk(const Virtual_String& s) {
+    std::vector<Found> result;
+    for (auto it = Before_First_Word(s); it.Forward();) {
+        result.push_back(found(it));
+    }
+    return result;
+}
+
+// Backward from after the last segment gives the forward segments reversed (with the same
+// kinds and offsets), and placing the iterator on any character gives the segment holding it.
+void expect_both_ways_and_from_anywhere(const Virtual_String& s) {
+    const std::vector<Found> forward = forward_walk(s);
+    std::vector<Found> backward;
+    auto it = After_Last_Word(s);
+    while (it.Backward()) {
+        backward.insert(backward.begin(), found(it));
+    }
+    EXPECT_EQ(it.First_Character_Index(), 0);
+    EXPECT_EQ(backward, forward);
+    auto character = s.At_First_Character();
+    for (const Found& segment : forward) {
+        for (Qorvi::Character_Count i = 0; i < segment.Length; ++i) {
+            auto at = At_Word(s, character);
+            EXPECT_EQ(found(at), segment) << "at character " << segment.First + i;
+            character.Forward();
+        }
+    }
+}
+
+TEST(Word_Iterator_Conformance, EveryLineBackwardAndFromEveryCharacter) {
+    const auto cases = Segmentation_Test::read_break_cases("auxiliary/WordBreakTest.txt");
+    ASSERT_GT(cases.size(), 1800u);
+    for (const auto& test : cases) {
+        SCOPED_TRACE("WordBreakTest.txt line " + std::to_string(test.Line) + ": " + test.Source);
+        const Virtual_String s(test.Text);
+        std::vector<std::size_t> lengths;
+        for (auto it = After_Last_Word(s); it.Backward();) {
+            lengths.insert(lengths.begin(), static_cast<std::size_t>(it.Character_Length()));
+        }
+        EXPECT_EQ(lengths, test.Segments);
+        expect_both_ways_and_from_anywhere(s);
+    }
+}
+
+TEST(Word_Iterator, RandomTextBothWaysAndFromAnywhere) {
+    // Characters of every Word_Break value and the context rules' favourites.
+    const std::u32string pool = U"aZ\u05D0\u30A2\u3042\u4E00019_.,:;'\"\u2019!? \u3000\t\r\n"
+                                U"\u0085\u2028\u0301\u00AD\u200D\u200B\u2060\U0001F1FA"
+                                U"\U0001F1F8\U0001F469\u2764\U0001F3FB\uFF0E\u066B";
+    std::uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::u32string text;
+        const std::uint32_t length = 1 + next() % 24;
+        for (std::uint32_t i = 0; i < length; ++i) {
+            text += pool[next() % pool.size()];
+        }
+        const Virtual_String s(text);
+        SCOPED_TRACE(s.Image());
+        expect_both_ways_and_from_anywhere(s);
+    }
+}
+
 using Segments = std::vector<std::pair<std::u32string, Element_Kind>>;
 
 Segments segments_of(const Virtual_String& s) {
@@ -93,25 +179,39 @@ TEST(Word_Iterator, EmptyString) {
     EXPECT_FALSE(last.Has_Element());
 }
 
-TEST(Word_Iterator, PositioningAndUnsupportedOperations) {
-    const Virtual_String two("ab cd");
-    EXPECT_THROW(At_Last_Word(two), Qorvi::Program_Error);
-    auto it = At_First_Word(two);
-    EXPECT_THROW(it.Backward(), Qorvi::Program_Error);
-    auto character = two.At_First_Character();
-    character.Forward();
-    EXPECT_THROW(At_Word(two, character), Qorvi::Program_Error);
-    character.Set_After_Last(two);
-    auto after = At_Word(two, character);
+TEST(Word_Iterator, PositioningOnAnyCharacter) {
+    const Virtual_String s("ab cd");
+    auto character = s.At_First_Character();
+    const std::pair<std::string, Element_Kind> expected[] = {
+        {"ab", Element_Kind::TEXT}, {"ab", Element_Kind::TEXT}, {" ", Element_Kind::WHITESPACE},
+        {"cd", Element_Kind::TEXT}, {"cd", Element_Kind::TEXT},
+    };
+    for (const auto& [text, kind] : expected) {
+        auto it = At_Word(s, character);
+        ASSERT_TRUE(it.Has_Element());
+        EXPECT_EQ(Conversions::To_UTF_8_String(it.Element()), text);
+        EXPECT_EQ(it.On_Whitespace(), kind == Element_Kind::WHITESPACE);
+        character.Forward();
+    }
+    auto after = At_Word(s, character);
     EXPECT_TRUE(after.Is_Valid());
     EXPECT_FALSE(after.Has_Element());
     EXPECT_FALSE(after.Forward());
+    ASSERT_TRUE(after.Backward());
+    EXPECT_EQ(Conversions::To_UTF_8_String(after.Element()), "cd");
 
-    const Virtual_String one("x");
-    auto last = At_Last_Word(one);
-    EXPECT_TRUE(last.Has_Element());
-    EXPECT_EQ(Conversions::To_UTF_8_String(last.Element()), "x");
-    EXPECT_FALSE(last.Forward());
+    auto last = At_Last_Word(s);
+    EXPECT_EQ(Conversions::To_UTF_8_String(last.Element()), "cd");
+    ASSERT_TRUE(last.Backward());
+    EXPECT_TRUE(last.On_Whitespace());
+    ASSERT_TRUE(last.Backward());
+    EXPECT_EQ(Conversions::To_UTF_8_String(last.Element()), "ab");
+    EXPECT_FALSE(last.Backward());
+    EXPECT_FALSE(last.Has_Element());
+    EXPECT_EQ(last.First_Character_Index(), 0);
+    EXPECT_FALSE(last.Backward());
+    ASSERT_TRUE(last.Forward());
+    EXPECT_EQ(Conversions::To_UTF_8_String(last.Element()), "ab");
 }
 
 TEST(Word_Iterator, EveryCharacterOfEveryPlane) {
@@ -130,16 +230,6 @@ TEST(Word_Iterator, EveryCharacterOfEveryPlane) {
     EXPECT_EQ(covered, s.Character_Length());
 }
 
-TEST(Word_Iterator, FailedPositioningLeavesNothingAttached) {
-    Virtual_String s("ab cd");
-    EXPECT_THROW(At_Last_Word(s), Qorvi::Program_Error);
-    auto second = s.At_First_Character();
-    second.Forward();
-    EXPECT_THROW(At_Word(s, second), Qorvi::Program_Error);
-    s.Prepend(U'x');
-    EXPECT_EQ(second.First_Character_Index(), 3);
-}
-
 TEST(Word_Iterator, DetachedIteratorsRaise) {
     const Virtual_String s("ab");
     const Virtual_String copy = s;
@@ -147,6 +237,7 @@ TEST(Word_Iterator, DetachedIteratorsRaise) {
     auto it = At_Word(s, foreign);
     EXPECT_FALSE(it.Is_Valid());
     EXPECT_THROW(it.Forward(), Qorvi::Constraint_Error);
+    EXPECT_THROW(it.Backward(), Qorvi::Constraint_Error);
     EXPECT_THROW((void)it.Has_Element(), Qorvi::Constraint_Error);
     EXPECT_THROW((void)it.On_Line_Break(), Qorvi::Constraint_Error);
     EXPECT_THROW((void)it.On_Whitespace(), Qorvi::Constraint_Error);
@@ -161,7 +252,12 @@ TEST(Word_Iterator, FollowsEditsOfTheString) {
     EXPECT_EQ(it.First_Character_Index(), 9);
     ASSERT_TRUE(it.Forward());
     EXPECT_EQ(Conversions::To_UTF_8_String(it.Element()), "two");
+    // The segment is read again: removing its last character leaves the rest of the word.
+    auto o = s.At_Last_Character();
+    s.Delete(o, o);
+    EXPECT_EQ(Conversions::To_UTF_8_String(it.Element()), "tw");
     auto t = s.At_Last_Character();
+    t.Backward();
     s.Delete(t, t);
     EXPECT_FALSE(it.Is_Valid());
 }

@@ -10,12 +10,12 @@
 // The cluster is First .. Last inclusive (the inherited position queries). States: before the
 // first cluster (index 0), on a cluster, after the last one (index above the length). The
 // iterator can be positioned before the first, on the first, on the last and after the last
-// cluster; positioning on a character in the middle of the text raises Program_Error.
+// cluster, and on the cluster that holds any character.
 //
-// An edit of the string moves the iterator's ends along like character cursors (text inserted
-// at or before an end shifts it forward, removed text before it shifts it back); removing the
-// character at either end leaves it invalid and detached. The cluster is not re-read: after
-// an edit inside or next to it, the ends need not lie on cluster boundaries of the new text.
+// After an edit of the string the iterator reads its cluster again: the cluster of the new text
+// that holds its first character, moved along with the edit like a character cursor (text
+// inserted at or before it shifts it forward, removed text before it shifts it back). When that
+// character was removed the iterator becomes invalid and detached.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +28,9 @@ class Grapheme_Cluster_Iterator;
 namespace Qorvi::Strings {
 
 // Grapheme cluster iterators attached to Self (which must outlive them, or they are left
-// detached when it goes): before the first cluster, on the first, on the cluster of Position
-// (only the first or the last character; Program_Error otherwise; a Position not attached to
-// this very string gives a detached iterator), on the last, and after the last cluster.
+// detached when it goes): before the first cluster, on the first, on the cluster that holds
+// Position's character (a Position not attached to this very string gives a detached
+// iterator), on the last, and after the last cluster.
 QORVI_API Cursors::Iterators::Grapheme_Clusters::Grapheme_Cluster_Iterator
 Before_First_Grapheme_Cluster(const Virtual_String& Self);
 QORVI_API Cursors::Iterators::Grapheme_Clusters::Grapheme_Cluster_Iterator
@@ -69,8 +69,8 @@ public:
     //
     // Positioning (Set_Before_First, Set_At_First, Set_At, Set_At_Last, Set_After_Last): each
     // attaches the iterator to the string. On an empty string Set_At_First puts it after the
-    // last cluster and Set_At_Last before the first one. Set_At places it at the cluster of the
-    // position's character, which must be the first or the last one (Program_Error otherwise).
+    // last cluster and Set_At_Last before the first one. Set_At places it at the cluster that
+    // holds the position's character.
 
     // Whether the current cluster is an emoji sequence (UTS #51): a single emoji character, or
     // a presentation, modifier, keycap, flag or tag sequence, or such elements joined by
@@ -82,6 +82,12 @@ public:
     // character with Emoji_Presentation); 1 otherwise; 0 without a current cluster or when
     // detached.
     std::int32_t Display_Width() const;
+
+    // Terminal cells as terminals draw the current cluster: 0 when each of its characters is a
+    // control character, a nonspacing or enclosing mark or a default-ignorable format
+    // character (see Utilities::Terminal_Width); Display_Width otherwise. 0 without a current
+    // cluster or when detached.
+    std::int32_t Terminal_Width() const;
 
 private:
     friend class Implementation::Iterators::Segment_Iterator<Grapheme_Cluster_Iterator>;
@@ -110,7 +116,7 @@ private:
                  Implementation::Text_Segmentation::Character& Ahead) {
         return Implementation::Text_Segmentation::Walk_Grapheme_Cluster(In, Ahead);
     }
-    // On the last character: the last cluster. Any other raises Program_Error.
+    // On the cluster that holds the character at P.
     void position_inside(const Cursor& P);
     // The current cluster as a run of code units, or false when there is none.
     bool cluster(Implementation::Text_Segmentation::Text& In, std::uint32_t& First,

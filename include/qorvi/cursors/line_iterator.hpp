@@ -11,8 +11,9 @@
 // line then has Last before First and a null Element). Either way the terminator queries tell
 // whether the line has a terminator, its text and where it lies.
 //
-// An edit of the string moves the iterator's positions along like character cursors; removing
-// a character they stand on leaves the iterator invalid and detached. The line is not re-read.
+// After an edit of the string the iterator reads its line again: the line of the new text that
+// holds its first character, moved along with the edit like a character cursor. When that
+// character was removed the iterator becomes invalid and detached.
 #pragma once
 
 #include <cstdint>
@@ -86,12 +87,14 @@ public:
     Markers::Character_Marker Terminator_Last_Marker() const;
     UTF8_Code_Unit_Offset Terminator_First_UTF8_Offset() const;
     UTF16_Code_Unit_Offset Terminator_First_UTF16_Offset() const;
-    // Not provided: always raise Program_Error.
+    // The offsets of the last code unit of the terminator's last character (for CR LF, of the
+    // LF). Without a terminator, of the text's last code unit (one before the end of the text,
+    // as the last index is Length).
     UTF8_Code_Unit_Offset Terminator_Last_UTF8_Offset() const;
     UTF16_Code_Unit_Offset Terminator_Last_UTF16_Offset() const;
 
     void Invalidate() noexcept override;
-    // Moves the positions along with the edit (see above).
+    // Reads the line again after the edit (see above).
     void String_Modified(const Cursor& Start, const Implementation::Strings::Cursor_Offset& Removed,
                          const Implementation::Strings::Cursor_Offset& Inserted) override;
 

@@ -7,9 +7,8 @@
 //         if (!it.On_Whitespace() && !it.On_Line_Break()) { ... it.Element () ... }
 //     }
 //
-// Only forward iteration from the start is provided: Backward raises Program_Error, and the
-// iterator can be positioned before the first segment, on the first, and after the last (on
-// the last only for a text of at most one character).
+// The iterator walks forward and backward and can be placed on the segment holding any
+// character; backward walks find exactly the segments of the forward walk, in reverse order.
 //
 // An edit of the string moves the segment's ends along like character cursors; removing the
 // character at either end leaves the iterator invalid and detached. The segment is not re-read.
@@ -24,10 +23,10 @@ class Word_Iterator;
 
 namespace Qorvi::Strings {
 
-// Word iterators attached to Self: before the first segment, on the first, on the segment of
-// Position (before the first, on the first or after the last character only; Program_Error
-// otherwise; a Position not attached to this very string gives a detached iterator), on the
-// last (texts of at most one character; Program_Error otherwise), after the last segment.
+// Word iterators attached to Self: before the first segment, on the first, on the segment that
+// holds Position's character (before the first or after the last segment for a position there;
+// a Position not attached to this very string gives a detached iterator), on the last, after
+// the last segment.
 QORVI_API Cursors::Iterators::Words::Word_Iterator Before_First_Word(const Virtual_String& Self);
 QORVI_API Cursors::Iterators::Words::Word_Iterator At_First_Word(const Virtual_String& Self);
 QORVI_API Cursors::Iterators::Words::Word_Iterator
@@ -57,8 +56,21 @@ public:
         }
         return step_forward();
     }
-    // Not provided: always raises Program_Error.
-    bool Backward() override;
+    // The previous segment: false (and before the first segment) when there is none. Detached:
+    // Constraint_Error.
+    [[gnu::always_inline]] bool Backward() override {
+        if (Owner() == nullptr) {
+            Implementation::Iterators::Raise_Detached();
+        }
+        return step_backward([this](const Implementation::Text_Segmentation::Text& In,
+                                    Implementation::Text_Segmentation::Character& Behind) {
+            Implementation::Text_Segmentation::Word_Kind found;
+            const Implementation::Text_Segmentation::Extent extent =
+                Implementation::Text_Segmentation::Walk_Word_Segment_Backward(In, Behind, found);
+            kind = static_cast<Element_Kind>(found);
+            return extent;
+        });
+    }
 
     // Has_Element: on a segment (index 1 .. Length). Detached: Constraint_Error.
     //
@@ -94,11 +106,12 @@ private:
         kind = static_cast<Element_Kind>(found);
         return extent;
     }
-    // Raises Program_Error: only the first segment can be placed at.
+    // On the segment that holds the character at P: back to the boundary before it, then the
+    // segment from there.
     void position_inside(const Cursor& P);
     void forget_segment() noexcept { kind = Element_Kind::TEXT; }
 
-    // The classification of the segment found by the last Forward.
+    // The classification of the current segment.
     Element_Kind kind = Element_Kind::TEXT;
 };
 

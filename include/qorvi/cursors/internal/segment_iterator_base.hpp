@@ -15,17 +15,19 @@
 //       of the text). Every step forward calls it, so it should be inline.
 //   void position_inside(const Cursor& P);
 //       Places the iterator on the segment of the character at P, for 1 < P.Index <= Length
-//       (the base places it itself before the first, on the first and after the last segment).
-//       Raises Program_Error for a character it can not be placed at.
+//       (the base places it itself before the first, on the first and after the last segment);
+//       place_by_boundaries does it from a boundary test.
 //   void forget_segment() noexcept;   (optional: the base's does nothing)
 //       Called when a step or a placing starts: drops what the derived iterator knows of the
 //       current segment.
 //
 // and its own Forward (its rule for a detached iterator, then step_forward) and Backward.
 //
-// An edit moves the ends along like character cursors (text inserted at or before an end
-// shifts it forward, removed text before it shifts it back); removing the character at either
-// end leaves the iterator invalid and detached. The segment is not re-read.
+// After an edit the iterator reads its segment again: the segment of the new text that holds its
+// first character, moved along like a character cursor (text inserted at or before it shifts it
+// forward, removed text before it shifts it back); so it holds a whole segment of the new text
+// again. Removing that character leaves the iterator invalid and detached. Before the first and
+// after the last segment the positions only move along.
 #pragma once
 
 #include <cstdint>
@@ -60,7 +62,7 @@ public:
     virtual void Set_After_Last(const Qorvi::Strings::Virtual_String& On);
 
     void Invalidate() noexcept override;
-    // Moves the ends along with the edit (see above).
+    // Reads the segment again after the edit (see above).
     void String_Modified(const Cursor& Start, const Strings::Cursor_Offset& Removed,
                          const Strings::Cursor_Offset& Inserted) override;
 
@@ -114,6 +116,83 @@ protected:
         return true;
     }
 
+    // The step of Backward, for an attached iterator: the segment before the current one
+    // (from after the last segment: the last one), or false (and before the first segment)
+    // when there is none. Walk(In, Behind) walks back the segment that ends with the character
+    // Behind (read, with its record) and returns how far back it reaches; it sets Behind to the
+    // character before the segment when it read it (Size 0 otherwise), which the next step
+    // then starts from without reading it again.
+    template <typename Walk_Back>
+    [[gnu::always_inline]] bool step_backward(Walk_Back&& Walk) {
+        namespace TS = Text_Segmentation;
+        derived().forget_segment();
+        TS::Character behind = behind_character();
+        forget_ahead();
+        const UTF8_String_Data& data = *text;
+        const TS::Text in{data.Storage_Address, static_cast<std::uint32_t>(data.Size)};
+        const Cursor first = first_position;
+        if (first.Index <= 1 || first.Index > data.Length + 1) [[unlikely]] {
+            Cursor last = first;
+            if (!UTF8_Strings::Backward(data, last)) {
+                first_position = last;
+                last_position = last;
+                return false;
+            }
+            behind = TS::Read_Character(in, static_cast<std::uint32_t>(last.UTF8_Offset));
+        } else if (behind.Size == 0 ||
+                   behind.Offset + behind.Size != static_cast<std::uint32_t>(first.UTF8_Offset)) {
+            // The character before the segment, unless the previous step read it already.
+            const std::uint32_t start =
+                TS::Decode_Backward(in, static_cast<std::uint32_t>(first.UTF8_Offset), behind.Code);
+            behind.Size = static_cast<std::uint32_t>(first.UTF8_Offset) - start;
+            behind.Offset = start;
+            behind.Record = TS::Properties(behind.Code);
+        }
+        const Cursor last{static_cast<UTF8_Code_Unit_Offset>(behind.Offset),
+                          moved(first.UTF16_Offset, -TS::UTF16_Units(behind.Size)),
+                          first.Index - 1};
+        const TS::Extent extent = Walk(in, behind);
+        keep_behind(behind);
+        last_position = last;
+        first_position =
+            Cursor{static_cast<UTF8_Code_Unit_Offset>(extent.Offset),
+                   moved(last.UTF16_Offset, -extent.UTF16_Units), last.Index - extent.Characters};
+        return true;
+    }
+
+    // Places the iterator on the segment holding the character at P (1 < P.Index <= Length):
+    // back from it to the nearest position where Is_Boundary(In, Offset) holds, then the
+    // segment that starts there, found by a step forward.
+    template <typename Is_Boundary>
+    void place_by_boundaries(const Cursor& P, Is_Boundary&& Boundary) {
+        namespace TS = Text_Segmentation;
+        const UTF8_String_Data& data = *text;
+        const TS::Text in{data.Storage_Address, static_cast<std::uint32_t>(data.Size)};
+        auto offset = static_cast<std::uint32_t>(P.UTF8_Offset);
+        std::int32_t characters = 0;
+        std::int32_t units = 0;
+        while (!Boundary(in, offset)) {
+            char32_t ignored;
+            const std::uint32_t before = TS::Decode_Backward(in, offset, ignored);
+            characters += 1;
+            units += TS::UTF16_Units(offset - before);
+            offset = before;
+        }
+        if (P.Index - characters <= 1) {
+            last_position = Strings::Position_Before_First_Character;
+        } else {
+            char32_t ignored;
+            const std::uint32_t before = TS::Decode_Backward(in, offset, ignored);
+            last_position =
+                Cursor{static_cast<UTF8_Code_Unit_Offset>(before),
+                       moved(P.UTF16_Offset, -(units + TS::UTF16_Units(offset - before))),
+                       P.Index - characters - 1};
+        }
+        first_position = last_position;
+        forget_ahead();
+        step_forward();
+    }
+
     // The base's forget_segment: nothing to drop.
     void forget_segment() noexcept {}
 
@@ -138,7 +217,22 @@ protected:
         ahead_place = Read.Offset | std::uint64_t{Read.Size} << 32;
         ahead_value = Read.Code | std::uint64_t{Read.Record.Raw} << 32;
     }
-    void forget_ahead() noexcept { ahead_place = 0; }
+    // The character before the current segment, read by the last step backward (size 0 when
+    // unknown); forgotten with the character after it.
+    Text_Segmentation::Character behind_character() const noexcept {
+        return {static_cast<std::uint32_t>(behind_place),
+                static_cast<std::uint32_t>(behind_place >> 32),
+                static_cast<char32_t>(behind_value),
+                {static_cast<std::uint32_t>(behind_value >> 32)}};
+    }
+    void keep_behind(const Text_Segmentation::Character& Read) noexcept {
+        behind_place = Read.Offset | std::uint64_t{Read.Size} << 32;
+        behind_value = Read.Code | std::uint64_t{Read.Record.Raw} << 32;
+    }
+    void forget_ahead() noexcept {
+        ahead_place = 0;
+        behind_place = 0;
+    }
 
     // The owner's string data record while attached (the record inside the owner object, so
     // every call reads the owner's current text).
@@ -156,6 +250,9 @@ private:
     // value from the pending write.
     std::uint64_t ahead_place = 0;
     std::uint64_t ahead_value = 0;
+    // The character before the segment, kept the same way.
+    std::uint64_t behind_place = 0;
+    std::uint64_t behind_value = 0;
 };
 
 template <typename Derived>
@@ -244,10 +341,24 @@ void Segment_Iterator<Derived>::String_Modified(const Cursor& Start,
                                                 const Strings::Cursor_Offset& Removed,
                                                 const Strings::Cursor_Offset& Inserted) {
     forget_ahead();
-    if (!Strings::Fixup_Segment(first_position, last_position, Start, Removed, Inserted)) {
+    Cursor first = first_position;
+    if (!Strings::Fixup_Delete(first, Start, Removed)) {
         Invalidate();
         Referrers::Disconnect(*this);
+        return;
     }
+    Strings::Fixup_Insert(first, Start, Inserted);
+    if (UTF8_Strings::Has_Character(*text, first)) {
+        position_at(first);
+        return;
+    }
+    // Before the first or after the last segment: no character to read from.
+    if (!Strings::Fixup_Delete(last_position, Start, Removed)) {
+        last_position = first;
+    } else {
+        Strings::Fixup_Insert(last_position, Start, Inserted);
+    }
+    first_position = first;
 }
 
 } // namespace Qorvi::Implementation::Iterators

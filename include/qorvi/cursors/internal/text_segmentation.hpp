@@ -17,6 +17,7 @@
 #include <qorvi/base.hpp>
 #include <qorvi/strings/internal/utf8_encoding.hpp>
 #include <qorvi/ucd/internal/core_properties.hpp>
+#include <qorvi/ucd/internal/secondary_properties.hpp>
 
 namespace Qorvi::Implementation::Text_Segmentation {
 
@@ -83,9 +84,33 @@ inline std::uint32_t Decode_Backward(const Text& In, std::uint32_t End, char32_t
         UTF8_Encoding::Raise_Offset_Out_Of_Range();
     }
     std::uint32_t start = End - 1;
-    if (In.Units[start] < 0x80) [[likely]] {
-        Code = In.Units[start];
+    const std::uint32_t last = In.Units[start];
+    if (last < 0x80) [[likely]] {
+        Code = last;
         return start;
+    }
+    // Two and three units: the lead unit settles the length.
+    if (start >= 1 && (last & 0xC0u) == 0x80) {
+        const std::uint32_t second = In.Units[start - 1];
+        if (second >= 0xC2 && second < 0xE0) {
+            Code = ((second & 0x1Fu) << 6) | (last & 0x3Fu);
+            return start - 1;
+        }
+        if (start >= 2 && (second & 0xC0u) == 0x80) {
+            const std::uint32_t lead = In.Units[start - 2];
+            if (lead >= 0xE0 && lead < 0xF0) {
+                Code = ((lead & 0x0Fu) << 12) | ((second & 0x3Fu) << 6) | (last & 0x3Fu);
+                return start - 2;
+            }
+            if (start >= 3 && (lead & 0xC0u) == 0x80) {
+                const std::uint32_t first = In.Units[start - 3];
+                if (first >= 0xF0 && first <= 0xF4) {
+                    Code = ((first & 0x07u) << 18) | ((lead & 0x3Fu) << 12) |
+                           ((second & 0x3Fu) << 6) | (last & 0x3Fu);
+                    return start - 3;
+                }
+            }
+        }
     }
     while (start > 0 && End - start < 4 && (In.Units[start] & 0xC0u) == 0x80) {
         start -= 1;
@@ -203,6 +228,18 @@ QORVI_API bool Grapheme_Context_Joins(const Text& In, std::uint32_t Offset_B, Co
         return Grapheme_Context_Joins(In, Offset_B, B, A);
     }
     return false;
+}
+
+// Whether there is a cluster boundary before the character at Offset (true at 0 and at Size).
+inline bool Is_Grapheme_Boundary(const Text& In, std::uint32_t Offset) {
+    if (Offset == 0 || Offset >= In.Size) {
+        return true;
+    }
+    char32_t before;
+    const std::uint32_t offset_b = Decode_Backward(In, Offset, before);
+    char32_t after;
+    Decode(In, Offset, after);
+    return !Grapheme_Joins(In, offset_b, Properties(before), Properties(after));
 }
 
 // Walks the cluster that starts with Next (a character of In). Returns the offset of the
@@ -481,6 +518,228 @@ inline Extent Next_Word_Segment(const Text& In, std::uint32_t First, Word_Kind& 
     return Walk_Word_Segment(In, next, Kind);
 }
 
+// Whether the rules put a word boundary before the character at Offset (0 < Offset < Size),
+// looking as far back and ahead as they need; the walks backward and the placing inside a
+// text ask it where the two characters alone do not settle the pair.
+QORVI_API bool Is_Word_Boundary(const Text& In, std::uint32_t Offset);
+
+// Walks back the word segment that ends with the character Behind (read, with its record).
+// Returns the offset of the segment's first character and how far that is, and sets Kind as the
+// forward walk does: a line break when the segment starts with one, whitespace for a run of
+// WSegSpace characters alone, text otherwise. Behind becomes the character before the segment
+// (Size 0 at the start of the text).
+[[gnu::always_inline]] inline Extent Walk_Word_Segment_Backward(const Text& In, Character& Behind,
+                                                                Word_Kind& Kind) {
+    using namespace Word_Rules;
+    Extent result{Behind.Offset, 0, 0};
+    unsigned a = UCD_Core::WB_Field.Get(Behind.Record.Raw);
+    bool a_pictographic = Behind.Record.Extended_Pictographic();
+    bool ignorable_seen = Word_Rules::In(a, Ignorable);
+    Character before{};
+    while (result.Offset > 0) {
+        char32_t code;
+        const std::uint32_t start = Decode_Backward(In, result.Offset, code);
+        const Core_Data_Record record = Properties(code);
+        const unsigned b = UCD_Core::WB_Field.Get(record.Raw);
+        bool joins;
+        if (Word_Rules::In(a, Ignorable)) {
+            // WB4, unless a line break comes before (WB3a).
+            joins = !Word_Rules::In(b, Newline);
+        } else if (Word_Rules::In(b, Ignorable)) {
+            if (b == V(WB_Values::WB_ZWJ) && a_pictographic) {
+                joins = true; // WB3c
+            } else {
+                // WB4: the rules go on between A and the character before the ignorable ones
+                // (unless a line break or the start of the text comes first), and when they
+                // join, the ignorable ones join too.
+                std::uint32_t at = start;
+                Core_Data_Record effective_record = record;
+                unsigned effective = b;
+                Extent skipped{0, 0, 0};
+                while (Word_Rules::In(effective, Ignorable) && at > 0) {
+                    char32_t earlier;
+                    const std::uint32_t earlier_start = Decode_Backward(In, at, earlier);
+                    const Core_Data_Record earlier_record = Properties(earlier);
+                    const unsigned v = UCD_Core::WB_Field.Get(earlier_record.Raw);
+                    if (Word_Rules::In(v, Newline)) {
+                        break;
+                    }
+                    skipped.Characters += 1;
+                    skipped.UTF16_Units += UTF16_Units(at - earlier_start);
+                    at = earlier_start;
+                    effective = v;
+                    effective_record = earlier_record;
+                }
+                if (Word_Rules::In(effective, Ignorable)) {
+                    joins = !Is_Word_Boundary(In, result.Offset);
+                } else {
+                    const std::uint8_t rule =
+                        Word_Pair_Table_After_Ignorables.Rule[effective * Value_Count + a];
+                    joins = rule == 1 || (rule == 2 && !Is_Word_Boundary(In, result.Offset));
+                    if (joins) {
+                        result.Characters += 1 + skipped.Characters;
+                        result.UTF16_Units +=
+                            UTF16_Units(result.Offset - start) + skipped.UTF16_Units;
+                        result.Offset = at;
+                        ignorable_seen = true;
+                        a = effective;
+                        a_pictographic = effective_record.Extended_Pictographic();
+                        continue;
+                    }
+                }
+            }
+        } else {
+            const std::uint8_t rule = Word_Pair_Table.Rule[b * Value_Count + a];
+            joins = rule == 1 || (rule == 2 && !Is_Word_Boundary(In, result.Offset));
+        }
+        if (!joins) {
+            before = Character{start, result.Offset - start, code, record};
+            break;
+        }
+        result.Characters += 1;
+        result.UTF16_Units += UTF16_Units(result.Offset - start);
+        result.Offset = start;
+        ignorable_seen = ignorable_seen || Word_Rules::In(b, Ignorable);
+        a = b;
+        a_pictographic = record.Extended_Pictographic();
+    }
+    Behind = before;
+    Kind = Word_Rules::In(a, Newline)                           ? Word_Kind::LINE_BREAK
+           : a == V(WB_Values::WB_WSEGSPACE) && !ignorable_seen ? Word_Kind::WHITESPACE
+                                                                : Word_Kind::TEXT;
+    return result;
+}
+
+// The same starting from the character at Last (Last < Size).
+inline Extent Walk_Word_Segment_Backward(const Text& In, std::uint32_t Last, Word_Kind& Kind) {
+    Character behind = Read_Character(In, Last);
+    return Walk_Word_Segment_Backward(In, behind, Kind);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sentences
+
+namespace Sentence_Rules {
+
+using UCD_Secondary::SB_Values;
+
+constexpr unsigned V(SB_Values v) noexcept {
+    return static_cast<unsigned>(v);
+}
+constexpr std::uint32_t Bit(SB_Values v) noexcept {
+    return 1u << V(v);
+}
+constexpr bool In(unsigned v, std::uint32_t group) noexcept {
+    return ((1u << v) & group) != 0;
+}
+
+inline constexpr std::uint32_t Para_Sep =
+    Bit(SB_Values::SB_SE) | Bit(SB_Values::SB_CR) | Bit(SB_Values::SB_LF);
+inline constexpr std::uint32_t Ignorable = Bit(SB_Values::SB_EX) | Bit(SB_Values::SB_FO);
+inline constexpr std::uint32_t SA_Term = Bit(SB_Values::SB_AT) | Bit(SB_Values::SB_ST);
+// The values a character before a boundary can have: the end of the terminator pattern
+// (SATerm Close* Sp*), a paragraph separator, or an ignorable character (which may stand for
+// the character before it). After any other character there is no boundary.
+inline constexpr std::uint32_t May_End =
+    SA_Term | Bit(SB_Values::SB_CL) | Bit(SB_Values::SB_SP) | Para_Sep | Ignorable;
+
+[[gnu::always_inline]] inline unsigned Value(char32_t Code) {
+    return UCD_Secondary::SB_Field.Get(UCD_Secondary::Get_Secondary_Data(Code).Raw);
+}
+
+} // namespace Sentence_Rules
+
+// Whether the rules put a sentence boundary before the character at Offset (SB1 to SB998;
+// true at 0 and at Size), looking as far back and ahead as they need.
+QORVI_API bool Is_Sentence_Boundary(const Text& In, std::uint32_t Offset);
+
+// Walks the sentence that starts with Next (a character of In): the offset of its last
+// character and how far that is; Next becomes the character after it (Size 0 at the end).
+[[gnu::always_inline]] inline Extent Walk_Sentence(const Text& In, Character& Next) {
+    using namespace Sentence_Rules;
+    using UCD_Secondary::SB_Values;
+    // Whether the characters before the position, as the rules see them (SB5: ignorable ones
+    // belong to the character before), end with the terminator pattern: SATerm Close*
+    // (Terminated) or SATerm Close* Sp+ (Spaced). Only there, and after a paragraph
+    // separator, can a boundary be.
+    enum : unsigned { Plain, Terminated, Spaced };
+    Extent end{Next.Offset, 0, 0};
+    std::uint32_t size = Next.Size;
+    unsigned b = Sentence_Rules::Value(Next.Code);
+    unsigned state = Sentence_Rules::In(b, SA_Term) ? Terminated : Plain;
+    while (true) {
+        const std::uint32_t at = end.Offset + size;
+        if (at >= In.Size) {
+            break;
+        }
+        if ((state != Plain || Sentence_Rules::In(b, Para_Sep)) && Is_Sentence_Boundary(In, at)) {
+            break;
+        }
+        char32_t code;
+        const std::uint32_t next_size = Decode(In, at, code);
+        end.Characters += 1;
+        end.UTF16_Units += UTF16_Units(size);
+        end.Offset = at;
+        size = next_size;
+        b = Sentence_Rules::Value(code);
+        if (Sentence_Rules::In(b, Ignorable)) {
+            continue;
+        }
+        if (Sentence_Rules::In(b, SA_Term)) {
+            state = Terminated;
+        } else if (b == V(SB_Values::SB_CL)) {
+            state = state == Terminated ? Terminated : Plain;
+        } else if (b == V(SB_Values::SB_SP)) {
+            state = state == Plain ? Plain : Spaced;
+        } else {
+            state = Plain;
+        }
+    }
+    Next = Read_Character(In, end.Offset + size);
+    return end;
+}
+
+// Walks back the sentence that ends with the character at Last (Last < Size): the offset of its
+// first character and how far that is.
+[[gnu::always_inline]] inline Extent Walk_Sentence_Backward(const Text& In, std::uint32_t Last) {
+    Extent result{Last, 0, 0};
+    while (result.Offset > 0) {
+        char32_t before;
+        const std::uint32_t start = Decode_Backward(In, result.Offset, before);
+        if (Sentence_Rules::In(Sentence_Rules::Value(before), Sentence_Rules::May_End) &&
+            Is_Sentence_Boundary(In, result.Offset)) {
+            break;
+        }
+        result.Characters += 1;
+        result.UTF16_Units += UTF16_Units(result.Offset - start);
+        result.Offset = start;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Line-break opportunities
+
+// What lies between two characters for the line breaking rules (UAX #14, the default algorithm
+// of Unicode 15.1 with the numbers of its Example 7, as its test file has them).
+enum class Line_Break : std::uint8_t { NONE, ALLOWED, MANDATORY };
+
+// The break before the character at Offset (0 < Offset < Size; NONE at 0, ALLOWED at Size),
+// looking as far back and ahead as the rules need.
+QORVI_API Line_Break Line_Break_Before(const Text& In, std::uint32_t Offset);
+
+// Whether the character at Offset ends a line (Line_Break BK, CR, LF or NL): a segment that ends
+// with one has a mandatory break after it.
+QORVI_API bool Is_Mandatory_Break_After(const Text& In, std::uint32_t Offset);
+
+// Walks the segment between two break opportunities that starts with Next (a character of In):
+// the offset of its last character and how far that is, and whether the break after it is
+// mandatory; Next becomes the character after it (Size 0 at the end).
+QORVI_API Extent Walk_Line_Segment(const Text& In, Character& Next, bool& Mandatory);
+
+// Walks back the segment that ends with the character at Last (Last < Size).
+QORVI_API Extent Walk_Line_Segment_Backward(const Text& In, std::uint32_t Last);
+
 // ---------------------------------------------------------------------------------------------
 // Emoji sequences and display width of one cluster
 
@@ -496,6 +755,27 @@ QORVI_API bool Is_Emoji_Sequence(const Text& In, std::uint32_t First, std::uint3
 // Emoji_Presentation).
 QORVI_API std::int32_t Cluster_Display_Width(const Text& In, std::uint32_t First,
                                              std::uint32_t End);
+
+// Whether a terminal draws the character in no cell of its own: a control character, a
+// nonspacing or enclosing mark, or a default-ignorable format character (U+200B, U+2060,
+// U+FEFF, U+200D, ...).
+inline bool Draws_No_Cell(char32_t Code) {
+    const auto category = Properties(Code).GC();
+    using UCD_Core::GC_Values;
+    return category == GC_Values::GC_CC || category == GC_Values::GC_MN ||
+           category == GC_Values::GC_ME ||
+           (category == GC_Values::GC_CF &&
+            UCD_Secondary::Get_Secondary_Data(Code).Default_Ignorable());
+}
+
+// The terminal cells of the cluster from First up to (not including) End (First < End): 0 when
+// each of its characters draws no cell (Draws_No_Cell), Cluster_Display_Width otherwise.
+QORVI_API std::int32_t Cluster_Terminal_Width(const Text& In, std::uint32_t First,
+                                              std::uint32_t End);
+
+// The terminal cells of a whole text: the sum of its clusters' terminal widths (Constraint_Error
+// beyond 2**31-1).
+QORVI_API std::int32_t Text_Terminal_Width(const Text& In);
 
 // The same for a cluster of one character: 2 for East Asian Wide or Fullwidth, and for an emoji
 // with Emoji_Presentation; 1 otherwise.
