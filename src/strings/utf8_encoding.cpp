@@ -1,3 +1,7 @@
+#include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <qorvi/strings/internal/utf8_encoding.hpp>
 #include <qorvi/strings/stream_element_vector.hpp>
 
@@ -154,6 +158,73 @@ void Decode(const Stream_Element_Vectors::Stream_Element_Vector& Data, std::int6
     } else {
         Code = 0;
     }
+}
+
+// --- Counting ---------------------------------------------------------------------------------
+
+Run_Extent Count_Run(const UTF8_Code_Unit* Units, std::size_t Size) noexcept {
+    Run_Extent result;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Per block: lead units are the bytes above 0xBF or below 0x80, that is signed bytes above
+    // -65; four-unit leads are the bytes from 0xF0, negative signed bytes above -17. The comparison
+    // masks (0 or -1 per byte) are summed per lane and folded with SAD every 255 blocks at most.
+    const __m128i continuation_limit = _mm_set1_epi8(-65);
+    const __m128i four_unit_limit = _mm_set1_epi8(-17);
+    const __m128i zero = _mm_setzero_si128();
+    while (Size - i >= 16) {
+        const std::size_t blocks = std::min<std::size_t>((Size - i) / 16, 255);
+        __m128i leads = zero;
+        __m128i fours = zero;
+        for (std::size_t b = 0; b < blocks; ++b, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Units + i));
+            leads = _mm_sub_epi8(leads, _mm_cmpgt_epi8(bytes, continuation_limit));
+            fours = _mm_sub_epi8(fours, _mm_and_si128(_mm_cmpgt_epi8(bytes, four_unit_limit),
+                                                      _mm_cmplt_epi8(bytes, zero)));
+        }
+        const __m128i lead_sums = _mm_sad_epu8(leads, zero);
+        const __m128i four_sums = _mm_sad_epu8(fours, zero);
+        const auto characters = static_cast<std::int64_t>(_mm_cvtsi128_si32(lead_sums)) +
+                                _mm_cvtsi128_si32(_mm_srli_si128(lead_sums, 8));
+        const auto four_units = static_cast<std::int64_t>(_mm_cvtsi128_si32(four_sums)) +
+                                _mm_cvtsi128_si32(_mm_srli_si128(four_sums, 8));
+        result.Characters += characters;
+        result.UTF16_Units += characters + four_units;
+    }
+#endif
+    for (; i < Size; ++i) {
+        const UTF8_Code_Unit unit = Units[i];
+        const int lead = (unit & 0xC0) != 0x80 ? 1 : 0;
+        result.Characters += lead;
+        result.UTF16_Units += lead + (unit >= 0xF0 ? 1 : 0);
+    }
+    return result;
+}
+
+std::size_t Skip_Characters(const UTF8_Code_Unit* Units, std::size_t Size, std::int64_t Characters,
+                            Run_Extent& Extent) noexcept {
+    Extent = Run_Extent{};
+    std::size_t offset = 0;
+    // A block of 64 units holds at most 64 lead units, so it lies wholly before the character
+    // sought while at least 64 characters remain to skip.
+    while (Size - offset >= 64 && Characters - Extent.Characters >= 64) {
+        const Run_Extent block = Count_Run(Units + offset, 64);
+        Extent.Characters += block.Characters;
+        Extent.UTF16_Units += block.UTF16_Units;
+        offset += 64;
+    }
+    // Continuation units at the start of what is left belong to a character already counted.
+    while (offset < Size && (Units[offset] & 0xC0) == 0x80) {
+        ++offset;
+    }
+    while (offset < Size && Extent.Characters < Characters) {
+        const UTF8_Code_Unit unit = Units[offset];
+        const auto length = static_cast<std::size_t>(Lead_Unit_Length(unit));
+        Extent.Characters += 1;
+        Extent.UTF16_Units += length == 4 ? 2 : 1;
+        offset = std::min(Size, offset + std::max<std::size_t>(length, 1));
+    }
+    return offset;
 }
 
 } // namespace Qorvi::Implementation::UTF8_Encoding

@@ -63,6 +63,50 @@ TEST(Virtual_String, ComparisonsAreInCodePointOrder) {
     EXPECT_NE(Virtual_String("abc"), "abd");
 }
 
+TEST(Virtual_String, ThreeWayComparisonAgreesWithTheOperators) {
+    // Prefixes, code point order across UTF-8 lengths (U+FFFD below U+1F600, unlike UTF-16
+    // order), a lead unit above a continuation unit, and null against empty.
+    const Virtual_String values[] = {Virtual_String(),
+                                     Virtual_String(""),
+                                     Virtual_String("a"),
+                                     Virtual_String("ab"),
+                                     Virtual_String("b"),
+                                     Virtual_String(u8"\u00E9"),
+                                     Virtual_String(u8"\u00E9a"),
+                                     Virtual_String(u8"\uFFFD"),
+                                     Virtual_String(u8"\U0001F600"),
+                                     Virtual_String(std::string(40, 'z'))};
+    for (const Virtual_String& left : values) {
+        for (const Virtual_String& right : values) {
+            SCOPED_TRACE(left.Image() + " <=> " + right.Image());
+            const std::strong_ordering order = left <=> right;
+            EXPECT_EQ(order == 0, left == right);
+            EXPECT_EQ(order < 0, left < right);
+            EXPECT_EQ(order <= 0, left <= right);
+            EXPECT_EQ(order > 0, left > right);
+            EXPECT_EQ(order >= 0, left >= right);
+            EXPECT_EQ(order, 0 <=> (right <=> left)); // antisymmetric
+        }
+    }
+    EXPECT_EQ(Virtual_String(u8"\uFFFD") <=> Virtual_String(u8"\U0001F600"),
+              std::strong_ordering::less);
+    EXPECT_EQ(Virtual_String("ab") <=> Virtual_String("a"), std::strong_ordering::greater);
+}
+
+TEST(Virtual_String, UTF8ViewIsTheTextItself) {
+    const Virtual_String null;
+    EXPECT_TRUE(null.UTF8_View().empty());
+    const Virtual_String in_place(u8"a\u00E9");
+    EXPECT_EQ(in_place.UTF8_View(), "a\xC3\xA9");
+    EXPECT_EQ(static_cast<const void*>(in_place.UTF8_View().data()),
+              static_cast<const void*>(data(in_place).Storage_Address));
+    const Virtual_String stored(long_text());
+    const Virtual_String copy = stored;
+    EXPECT_EQ(stored.UTF8_View(), long_text());
+    // Copies share the text, so their views are the same bytes.
+    EXPECT_EQ(copy.UTF8_View().data(), stored.UTF8_View().data());
+}
+
 TEST(Virtual_String, CopiesShareTextAndMovesTakeIt) {
     const Virtual_String source(long_text());
     const auto before = UTF8::Allocated_Segments();
