@@ -19,6 +19,7 @@
 #include <qorvi/cursors/iterators.hpp>
 #include <qorvi/cursors/line_iterator.hpp>
 #include <qorvi/cursors/markers.hpp>
+#include <qorvi/cursors/ranges.hpp>
 #include <qorvi/cursors/text_search.hpp>
 #include <qorvi/cursors/word_iterator.hpp>
 #include <qorvi/formatters/boolean_formatter.hpp>
