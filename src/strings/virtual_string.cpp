@@ -43,6 +43,15 @@ UTF8::UTF8_String_Data from_utf32(std::u32string_view text) {
     return data;
 }
 
+UTF8::UTF8_String_Data from_utf16(std::u16string_view text) {
+    UTF8::UTF8_String_Data data;
+    if (!UTF8::From_UTF_16_String(data, text)) {
+        UTF8::Unreference(data);
+        throw Constraint_Error("Ill-formed UTF-16 data");
+    }
+    return data;
+}
+
 std::string_view as_chars(std::u8string_view text) noexcept {
     return {reinterpret_cast<const char*>(text.data()), text.size()};
 }
@@ -121,6 +130,10 @@ Virtual_String::Virtual_String(std::u8string_view UTF8_Text)
 
 Virtual_String::Virtual_String(std::u32string_view Text) {
     take_built(Data, from_utf32(Text));
+}
+
+Virtual_String::Virtual_String(std::u16string_view Text) {
+    take_built(Data, from_utf16(Text));
 }
 
 Virtual_String::Virtual_String(Virtual_String&& Source) noexcept : Magic_String_Base() {

@@ -57,6 +57,9 @@ public:
     // A string from code points; a surrogate or a value above 0x10FFFF raises Constraint_Error
     // "Ill-formed UTF-32 data".
     explicit Virtual_String(std::u32string_view Text);
+    // A string from UTF-16 code units; an unpaired surrogate raises Constraint_Error
+    // "Ill-formed UTF-16 data".
+    explicit Virtual_String(std::u16string_view Text);
 
     // A copy shares the text; the referrers attached to Source stay with Source.
     Virtual_String(const Virtual_String& Source) noexcept
