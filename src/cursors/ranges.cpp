@@ -105,7 +105,7 @@ Virtual_String Line::Terminator() const {
 
 Grapheme_Cluster_Range::Iterator& Grapheme_Cluster_Range::Iterator::operator--() {
     const UTF8::UTF8_String_Data& text = *data;
-    ahead = TS::Character{};
+    ahead = Steps::Ahead_Character{};
     Cursor before = first;
     if (!UTF8::Backward(text, before)) {
         first = before;

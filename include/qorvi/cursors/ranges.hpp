@@ -145,7 +145,7 @@ public:
 
         Virtual_Character operator*() const noexcept { return code; }
 
-        Iterator& operator++() {
+        [[gnu::always_inline]] Iterator& operator++() {
             const UTF8_String_Data& text = *data;
             offset += size;
             const auto end = static_cast<std::uint32_t>(text.Size);
@@ -228,14 +228,34 @@ namespace Steps {
 // The next segment after Last (a position with a character after it, or the before-first
 // position), found by Walk from the character Ahead when it is known (Size above 0). Returns
 // false at the end of the text (First := the after-last position).
+//
+// The character ahead is kept as two words (offset and size; code point and record), each
+// written and read whole, as the segment iterators keep it: narrower reads of a wider write
+// could not take the value from the pending write.
+struct Ahead_Character {
+    std::uint64_t Place = 0;
+    std::uint64_t Value = 0;
+
+    Implementation::Text_Segmentation::Character Get() const noexcept {
+        return {static_cast<std::uint32_t>(Place),
+                static_cast<std::uint32_t>(Place >> 32),
+                static_cast<char32_t>(Value),
+                {static_cast<std::uint32_t>(Value >> 32)}};
+    }
+    void Set(const Implementation::Text_Segmentation::Character& Read) noexcept {
+        Place = Read.Offset | std::uint64_t{Read.Size} << 32;
+        Value = Read.Code | std::uint64_t{Read.Record.Raw} << 32;
+    }
+};
+
 template <typename Walk>
-[[gnu::always_inline]] inline bool
-Step_Segment(const UTF8_String_Data& Data, Cursor& First, Cursor& Last,
-             Implementation::Text_Segmentation::Character& Ahead, Walk&& Walker) {
+[[gnu::always_inline]] inline bool Step_Segment(const UTF8_String_Data& Data, Cursor& First,
+                                                Cursor& Last, Ahead_Character& Ahead,
+                                                Walk&& Walker) {
     namespace TS = Implementation::Text_Segmentation;
     namespace UTF8 = Implementation::UTF8_Strings;
     const TS::Text in{Data.Storage_Address, static_cast<std::uint32_t>(Data.Size)};
-    TS::Character next = Ahead;
+    TS::Character next = Ahead.Get();
     Cursor first;
     if (next.Size != 0 && Last.Index < Data.Length) [[likely]] {
         // The previous step read the character after the segment already.
@@ -249,7 +269,7 @@ Step_Segment(const UTF8_String_Data& Data, Cursor& First, Cursor& Last,
         first = Last;
         if (!UTF8::Forward(Data, first)) {
             First = first;
-            Ahead = TS::Character{};
+            Ahead = Ahead_Character{};
             return false;
         }
         next = TS::Read_Character(in, static_cast<std::uint32_t>(first.UTF8_Offset));
@@ -258,7 +278,7 @@ Step_Segment(const UTF8_String_Data& Data, Cursor& First, Cursor& Last,
         }
     }
     const TS::Extent extent = Walker(in, next);
-    Ahead = next;
+    Ahead.Set(next);
     First = first;
     Last = Cursor{static_cast<UTF8_Code_Unit_Offset>(extent.Offset),
                   static_cast<std::int32_t>(static_cast<std::uint32_t>(first.UTF16_Offset) +
@@ -266,6 +286,24 @@ Step_Segment(const UTF8_String_Data& Data, Cursor& First, Cursor& Last,
                   first.Index + extent.Characters};
     return true;
 }
+
+// The walks of the two kinds of segments.
+struct Cluster_Walk {
+    [[gnu::always_inline]] Implementation::Text_Segmentation::Extent
+    operator()(const Implementation::Text_Segmentation::Text& In,
+               Implementation::Text_Segmentation::Character& Next) const {
+        return Implementation::Text_Segmentation::Walk_Grapheme_Cluster(In, Next);
+    }
+};
+struct Word_Walk {
+    Implementation::Text_Segmentation::Word_Kind& Kind;
+
+    [[gnu::always_inline]] Implementation::Text_Segmentation::Extent
+    operator()(const Implementation::Text_Segmentation::Text& In,
+               Implementation::Text_Segmentation::Character& Next) const {
+        return Implementation::Text_Segmentation::Walk_Word_Segment(In, Next, Kind);
+    }
+};
 
 // The after-last position of Data (UTF-16 offset 0 counted from the end).
 inline Cursor After_Last(const UTF8_String_Data* Data) noexcept {
@@ -290,13 +328,8 @@ public:
 
         Grapheme_Cluster operator*() const noexcept { return Grapheme_Cluster(data, first, last); }
 
-        Iterator& operator++() {
-            Steps::Step_Segment(*data, first, last, ahead,
-                                [](const Implementation::Text_Segmentation::Text& In,
-                                   Implementation::Text_Segmentation::Character& Next) {
-                                    return Implementation::Text_Segmentation::Walk_Grapheme_Cluster(
-                                        In, Next);
-                                });
+        [[gnu::always_inline]] Iterator& operator++() {
+            Steps::Step_Segment(*data, first, last, ahead, Steps::Cluster_Walk{});
             return *this;
         }
         Iterator operator++(int) {
@@ -322,7 +355,7 @@ public:
         const UTF8_String_Data* data = nullptr;
         Cursor first;
         Cursor last;
-        Implementation::Text_Segmentation::Character ahead;
+        Steps::Ahead_Character ahead;
     };
 
     Grapheme_Cluster_Range() noexcept = default;
@@ -366,17 +399,11 @@ public:
 
         Word operator*() const noexcept { return Word(data, first, last, kind); }
 
-        Iterator& operator++() {
-            Steps::Step_Segment(
-                *data, first, last, ahead,
-                [this](const Implementation::Text_Segmentation::Text& In,
-                       Implementation::Text_Segmentation::Character& Next) {
-                    Implementation::Text_Segmentation::Word_Kind found;
-                    const Implementation::Text_Segmentation::Extent extent =
-                        Implementation::Text_Segmentation::Walk_Word_Segment(In, Next, found);
-                    kind = static_cast<Cursors::Iterators::Words::Element_Kind>(found);
-                    return extent;
-                });
+        [[gnu::always_inline]] Iterator& operator++() {
+            Implementation::Text_Segmentation::Word_Kind found =
+                Implementation::Text_Segmentation::Word_Kind::TEXT;
+            Steps::Step_Segment(*data, first, last, ahead, Steps::Word_Walk{found});
+            kind = static_cast<Cursors::Iterators::Words::Element_Kind>(found);
             return *this;
         }
         Iterator operator++(int) {
@@ -395,7 +422,7 @@ public:
         const UTF8_String_Data* data = nullptr;
         Cursor first;
         Cursor last;
-        Implementation::Text_Segmentation::Character ahead;
+        Steps::Ahead_Character ahead;
         Cursors::Iterators::Words::Element_Kind kind =
             Cursors::Iterators::Words::Element_Kind::TEXT;
     };
