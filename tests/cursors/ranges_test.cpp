@@ -33,6 +33,18 @@ static_assert(std::ranges::bidirectional_range<Ranges::Line_Range>);
 static_assert(std::ranges::borrowed_range<Ranges::Grapheme_Cluster_Range>);
 static_assert(std::same_as<std::ranges::range_value_t<Ranges::Character_Range>, char32_t>);
 
+// The elements of a bidirectional range, walked from its end back to its begin.
+template <typename Range>
+auto walk_backward(const Range& range) {
+    std::vector<std::ranges::range_value_t<Range>> result;
+    const auto first = range.begin();
+    for (auto it = range.end(); it != first;) {
+        --it;
+        result.push_back(*it);
+    }
+    return result;
+}
+
 // Where a segment lies: indices, UTF-8 and UTF-16 offsets of both ends.
 using Place = std::tuple<int, int, int, int, int, int>;
 
@@ -80,7 +92,7 @@ TEST(Ranges_Conformance, GraphemeClustersOfEveryLineBothWays) {
         // Backward from the end: UTF-16 offsets are known from the end there and reported
         // from the start.
         std::vector<Place> backward;
-        for (const auto& cluster : Grapheme_Clusters_Of(s) | std::views::reverse) {
+        for (const auto& cluster : walk_backward(Grapheme_Clusters_Of(s))) {
             backward.insert(backward.begin(), place_of(cluster));
         }
         EXPECT_EQ(backward, expected);
@@ -121,7 +133,7 @@ TEST(Ranges, CharactersBothWaysAndWithAlgorithms) {
         }
         EXPECT_EQ(forward, expected);
         std::u32string backward;
-        for (const char32_t c : Characters_Of(s) | std::views::reverse) {
+        for (const char32_t c : walk_backward(Characters_Of(s))) {
             backward.insert(backward.begin(), c);
         }
         EXPECT_EQ(backward, expected);
@@ -177,6 +189,12 @@ TEST(Ranges, WordKindsMatchTheIterator) {
         }
         EXPECT_FALSE(it.Forward());
     }
+}
+
+// Clang before 16 can not compile the range adaptors of libstdc++ 12 at all; the ranges are
+// checked with them where the adaptors themselves build.
+#if !defined(__clang__) || __clang_major__ >= 16
+TEST(Ranges, WorkWithTheRangeAdaptors) {
     const Virtual_String s = "Hello,  world! 42";
     std::vector<std::string> words;
     for (const auto& word : Words_Of(s) | std::views::filter([](const Ranges::Word& w) {
@@ -185,7 +203,19 @@ TEST(Ranges, WordKindsMatchTheIterator) {
         words.push_back(Text(word.Text()));
     }
     EXPECT_EQ(words, (std::vector<std::string>{"Hello", ",", "world", "!", "42"}));
+    std::u32string reversed;
+    for (const char32_t c : Characters_Of(s) | std::views::reverse | std::views::take(2)) {
+        reversed += c;
+    }
+    EXPECT_EQ(reversed, U"24");
+    std::vector<std::string> last_lines;
+    const Virtual_String text = "a\nb\nc";
+    for (const auto& line : Lines_Of(text) | std::views::reverse | std::views::take(2)) {
+        last_lines.push_back(Text(line.Text()));
+    }
+    EXPECT_EQ(last_lines, (std::vector<std::string>{"c", "b"}));
 }
+#endif
 
 // A line as the iterator reports it: text, terminator and place.
 struct Line_Record {
@@ -235,7 +265,7 @@ TEST(Ranges, LinesMatchTheIteratorBothWays) {
                 }
                 EXPECT_EQ(forward, expected);
                 std::vector<Line_Record> backward;
-                for (const auto& line : Lines_Of(s, terminators, keep) | std::views::reverse) {
+                for (const auto& line : walk_backward(Lines_Of(s, terminators, keep))) {
                     backward.insert(backward.begin(),
                                     {Text(line.Text()), line.Has_Line_Terminator(),
                                      Text(line.Terminator()), place_of(line)});

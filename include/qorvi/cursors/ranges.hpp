@@ -130,9 +130,38 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
+// What the ranges share
+
+namespace Steps {
+
+// The members of std::ranges::view_interface that the ranges offer (empty, operator bool and
+// front; the bidirectional ranges add back), without its constrained members, which some
+// compilers check before the range class is complete.
+template <typename Range>
+class Range_Base : public std::ranges::view_base {
+public:
+    bool empty() const { return range().begin() == range().end(); }
+    explicit operator bool() const { return !empty(); }
+    auto front() const { return *range().begin(); }
+
+protected:
+    // The last element, for the bidirectional ranges.
+    auto last_element() const {
+        auto it = range().end();
+        --it;
+        return *it;
+    }
+
+private:
+    const Range& range() const noexcept { return static_cast<const Range&>(*this); }
+};
+
+} // namespace Steps
+
+// ---------------------------------------------------------------------------------------------
 // Characters
 
-class Character_Range : public std::ranges::view_interface<Character_Range> {
+class Character_Range : public Steps::Range_Base<Character_Range> {
 public:
     class Iterator {
     public:
@@ -209,6 +238,7 @@ public:
         }
         return result;
     }
+    auto back() const { return this->last_element(); }
     Iterator end() const noexcept {
         Iterator result;
         result.data = data;
@@ -315,7 +345,7 @@ inline Cursor After_Last(const UTF8_String_Data* Data) noexcept {
 
 } // namespace Steps
 
-class Grapheme_Cluster_Range : public std::ranges::view_interface<Grapheme_Cluster_Range> {
+class Grapheme_Cluster_Range : public Steps::Range_Base<Grapheme_Cluster_Range> {
 public:
     class QORVI_API Iterator {
     public:
@@ -373,6 +403,7 @@ public:
         ++result;
         return result;
     }
+    auto back() const { return this->last_element(); }
     Iterator end() const noexcept {
         Iterator result;
         result.data = data;
@@ -386,7 +417,7 @@ private:
 };
 
 // Words walk forward only, as Word_Iterator does.
-class Word_Range : public std::ranges::view_interface<Word_Range> {
+class Word_Range : public Steps::Range_Base<Word_Range> {
 public:
     class Iterator {
     public:
@@ -457,7 +488,7 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Lines
 
-class Line_Range : public std::ranges::view_interface<Line_Range> {
+class Line_Range : public Steps::Range_Base<Line_Range> {
 public:
     class QORVI_API Iterator {
     public:
@@ -517,6 +548,7 @@ public:
         ++result;
         return result;
     }
+    auto back() const { return this->last_element(); }
     Iterator end() const noexcept {
         Iterator result = start();
         result.first = Steps::After_Last(data);
