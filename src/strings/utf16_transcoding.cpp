@@ -104,7 +104,8 @@ UTF16_Measure measure(const char16_t* units, std::size_t count) noexcept {
 }
 
 // Writes the UTF-8 form of count well-formed UTF-16 units (pairs checked by measure) at target.
-void write_utf8(const char16_t* units, std::size_t count, UTF8_Code_Unit* target) noexcept {
+void write_utf8(const char16_t* __restrict units, std::size_t count,
+                UTF8_Code_Unit* __restrict target) noexcept {
     std::size_t i = 0;
     while (i < count) {
 #if defined(__SSE2__)
@@ -159,7 +160,8 @@ void write_utf8(const char16_t* units, std::size_t count, UTF8_Code_Unit* target
 }
 
 // Writes the UTF-16 form of well-formed UTF-8 text at target.
-void write_utf16(const UTF8_Code_Unit* units, std::size_t size, char16_t* target) noexcept {
+void write_utf16(const UTF8_Code_Unit* __restrict units, std::size_t size,
+                 char16_t* __restrict target) noexcept {
     std::size_t i = 0;
     while (i < size) {
 #if defined(__SSE2__)
