@@ -1,7 +1,10 @@
 // UTF-16 in and out of string data.
 #include <algorithm>
+#include <array>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include <qorvi/strings/internal/utf8_string_data.hpp>
@@ -103,61 +106,141 @@ UTF16_Measure measure(const char16_t* units, std::size_t count) noexcept {
     return result;
 }
 
+// Writes the UTF-8 form of units[I .. Stop) (Stop may fall between the units of a pair: the
+// pair is written whole) at Target; I and Target move past what was done.
+[[gnu::always_inline]] inline void encode_units(const char16_t* __restrict units, std::size_t& i,
+                                                std::size_t stop,
+                                                UTF8_Code_Unit* __restrict& target) noexcept {
+    while (i < stop) {
+        const char32_t unit = units[i];
+        if (unit < 0x80) {
+            *target++ = static_cast<UTF8_Code_Unit>(unit);
+            i += 1;
+        } else if (unit < 0x800) {
+            target[0] = static_cast<UTF8_Code_Unit>(0xC0 | (unit >> 6));
+            target[1] = static_cast<UTF8_Code_Unit>(0x80 | (unit & 0x3F));
+            target += 2;
+            i += 1;
+        } else if ((unit & 0xFC00) == 0xD800) {
+            const char32_t code =
+                0x10000 + ((unit - 0xD800) << 10) + (char32_t{units[i + 1]} - 0xDC00);
+            target[0] = static_cast<UTF8_Code_Unit>(0xF0 | (code >> 18));
+            target[1] = static_cast<UTF8_Code_Unit>(0x80 | ((code >> 12) & 0x3F));
+            target[2] = static_cast<UTF8_Code_Unit>(0x80 | ((code >> 6) & 0x3F));
+            target[3] = static_cast<UTF8_Code_Unit>(0x80 | (code & 0x3F));
+            target += 4;
+            i += 2;
+        } else {
+            target[0] = static_cast<UTF8_Code_Unit>(0xE0 | (unit >> 12));
+            target[1] = static_cast<UTF8_Code_Unit>(0x80 | ((unit >> 6) & 0x3F));
+            target[2] = static_cast<UTF8_Code_Unit>(0x80 | (unit & 0x3F));
+            target += 3;
+            i += 1;
+        }
+    }
+}
+
 // Writes the UTF-8 form of count well-formed UTF-16 units (pairs checked by measure) at target.
 void write_utf8(const char16_t* __restrict units, std::size_t count,
                 UTF8_Code_Unit* __restrict target) noexcept {
     std::size_t i = 0;
-    while (i < count) {
 #if defined(__SSE2__)
-        // Eight ASCII units at once.
-        while (count - i >= 8) {
-            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-            const __m128i ascii =
-                _mm_cmpeq_epi16(_mm_subs_epu16(u, _mm_set1_epi16(0x7F)), _mm_setzero_si128());
-            if (_mm_movemask_epi8(ascii) != 0xFFFF) {
-                break;
-            }
+    while (count - i >= 8) {
+        // Eight ASCII units at once; otherwise the eight one by one.
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i ascii =
+            _mm_cmpeq_epi16(_mm_subs_epu16(u, _mm_set1_epi16(0x7F)), _mm_setzero_si128());
+        if (_mm_movemask_epi8(ascii) == 0xFFFF) {
             _mm_storel_epi64(reinterpret_cast<__m128i*>(target), _mm_packus_epi16(u, u));
             target += 8;
             i += 8;
+            continue;
         }
-        if (i == count) {
-            break;
-        }
-        // Up to eight units one by one (at least up to the first that is not ASCII).
-        const std::size_t stop = std::min(count, i + 8);
-#else
-        const std::size_t stop = count;
+        encode_units(units, i, i + 8, target);
+    }
 #endif
-        while (i < stop) {
-            const char32_t unit = units[i];
-            if (unit < 0x80) {
-                *target++ = static_cast<UTF8_Code_Unit>(unit);
-                i += 1;
-            } else if (unit < 0x800) {
-                target[0] = static_cast<UTF8_Code_Unit>(0xC0 | (unit >> 6));
-                target[1] = static_cast<UTF8_Code_Unit>(0x80 | (unit & 0x3F));
-                target += 2;
-                i += 1;
-            } else if ((unit & 0xFC00) == 0xD800) {
-                const char32_t code =
-                    0x10000 + ((unit - 0xD800) << 10) + (char32_t{units[i + 1]} - 0xDC00);
-                target[0] = static_cast<UTF8_Code_Unit>(0xF0 | (code >> 18));
-                target[1] = static_cast<UTF8_Code_Unit>(0x80 | ((code >> 12) & 0x3F));
-                target[2] = static_cast<UTF8_Code_Unit>(0x80 | ((code >> 6) & 0x3F));
-                target[3] = static_cast<UTF8_Code_Unit>(0x80 | (code & 0x3F));
-                target += 4;
-                i += 2;
-            } else {
-                target[0] = static_cast<UTF8_Code_Unit>(0xE0 | (unit >> 12));
-                target[1] = static_cast<UTF8_Code_Unit>(0x80 | ((unit >> 6) & 0x3F));
-                target[2] = static_cast<UTF8_Code_Unit>(0x80 | (unit & 0x3F));
-                target += 3;
-                i += 1;
+    encode_units(units, i, count, target);
+}
+
+#if defined(__x86_64__)
+// For eight units of one or two UTF-8 code units each, laid out as eight pairs of bytes (lead,
+// continuation): the byte shuffle that drops the unused second byte of the ASCII units, by
+// the mask of the ASCII units (bit k for unit k), and the number of bytes kept.
+struct Pack_Entry {
+    alignas(16) std::uint8_t Index[16];
+    std::uint32_t Length;
+};
+
+constexpr std::array<Pack_Entry, 256> make_pack_table() noexcept {
+    std::array<Pack_Entry, 256> table{};
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        Pack_Entry& entry = table[mask];
+        unsigned length = 0;
+        for (unsigned unit = 0; unit < 8; ++unit) {
+            entry.Index[length++] = static_cast<std::uint8_t>(2 * unit);
+            if ((mask & (1u << unit)) == 0) {
+                entry.Index[length++] = static_cast<std::uint8_t>(2 * unit + 1);
             }
         }
+        entry.Length = length;
+        for (unsigned rest = length; rest < 16; ++rest) {
+            entry.Index[rest] = 0x80; // a zero byte, overwritten by what follows
+        }
     }
+    return table;
 }
+
+constexpr std::array<Pack_Entry, 256> pack_table = make_pack_table();
+
+// write_utf8 for processors with SSSE3 (chosen when the library loads): blocks of eight units
+// below U+0800 (ASCII and two-unit characters, as Latin, Greek, Cyrillic, Hebrew and Arabic
+// text has them) are encoded at once and packed with one byte shuffle. Target_End is the end
+// of the output: a block is stored as 16 bytes only where that much room is left.
+[[gnu::target("ssse3")]] void write_utf8_ssse3(const char16_t* __restrict units, std::size_t count,
+                                               UTF8_Code_Unit* __restrict target,
+                                               const UTF8_Code_Unit* target_end) noexcept {
+    std::size_t i = 0;
+    const __m128i zero = _mm_setzero_si128();
+    while (count - i >= 8) {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i below_80 = _mm_cmpeq_epi16(_mm_subs_epu16(u, _mm_set1_epi16(0x7F)), zero);
+        const int ascii = _mm_movemask_epi8(below_80);
+        if (ascii == 0xFFFF) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(target), _mm_packus_epi16(u, u));
+            target += 8;
+            i += 8;
+            continue;
+        }
+        const __m128i below_800 = _mm_cmpeq_epi16(_mm_subs_epu16(u, _mm_set1_epi16(0x7FF)), zero);
+        if (_mm_movemask_epi8(below_800) == 0xFFFF && target_end - target >= 16) {
+            // Lead bytes: the unit itself when ASCII, 0xC0 | (unit >> 6) otherwise; second
+            // bytes 0x80 | (unit & 0x3F); each unit's pair is one 16-bit lane (lead first).
+            const __m128i two_unit_lead = _mm_or_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xC0));
+            const __m128i lead =
+                _mm_or_si128(_mm_and_si128(below_80, u), _mm_andnot_si128(below_80, two_unit_lead));
+            const __m128i second =
+                _mm_or_si128(_mm_and_si128(u, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+            const __m128i pairs = _mm_or_si128(lead, _mm_slli_epi16(second, 8));
+            const auto mask =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below_80, zero))) & 0xFF;
+            const Pack_Entry& entry = pack_table[mask];
+            const __m128i packed = _mm_shuffle_epi8(
+                pairs, _mm_load_si128(reinterpret_cast<const __m128i*>(entry.Index)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target), packed);
+            target += entry.Length;
+            i += 8;
+            continue;
+        }
+        encode_units(units, i, i + 8, target);
+    }
+    encode_units(units, i, count, target);
+}
+
+const bool has_ssse3 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+}();
+#endif
 
 // Writes the UTF-16 form of well-formed UTF-8 text at target.
 void write_utf16(const UTF8_Code_Unit* __restrict units, std::size_t size,
@@ -223,7 +306,16 @@ bool From_UTF_16_String(UTF8_String_Data& Self, std::u16string_view Item) {
     }
     const auto size = static_cast<UTF8_Code_Unit_Count>(measured.Size);
     Initialize(Self, size);
+#if defined(__x86_64__)
+    if (has_ssse3) {
+        write_utf8_ssse3(Item.data(), Item.size(), Self.Storage_Address,
+                         Self.Storage_Address + size);
+    } else {
+        write_utf8(Item.data(), Item.size(), Self.Storage_Address);
+    }
+#else
     write_utf8(Item.data(), Item.size(), Self.Storage_Address);
+#endif
     Self.Storage_Address[size] = 0;
     Self.Size = size;
     Self.Length = static_cast<Character_Count>(measured.Characters);

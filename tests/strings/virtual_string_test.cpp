@@ -243,6 +243,17 @@ TEST(Conversions, UTF16RoundTrips) {
         text[at] = U'\u00E9';
         texts.push_back(text);
     }
+    // Blocks of eight units mixing ASCII and two-unit characters in every pattern, alone (the
+    // last block of a text, with no room to spare after it) and followed by more text.
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        std::u32string block;
+        for (unsigned k = 0; k < 8; ++k) {
+            block += (mask & (1u << k)) != 0 ? static_cast<char32_t>(U'a' + k)
+                                             : static_cast<char32_t>(0x100 + 0xD3 * k);
+        }
+        texts.push_back(block);
+        texts.push_back(block + U"\u07FF\u0080z" + block + U"\u0800");
+    }
     std::u32string mixed;
     for (int i = 0; i < 300; ++i) {
         mixed += U"text \u00E9\u20AC\U0001F600\u4E2D ";
