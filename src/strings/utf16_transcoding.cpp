@@ -242,55 +242,55 @@ const bool has_ssse3 = [] {
 }();
 #endif
 
+// Writes the UTF-16 form of the characters of well-formed UTF-8 text from I up to Stop (the
+// last one may reach past Stop) at Target; I and Target move past what was done.
+[[gnu::always_inline]] inline void decode_characters(const UTF8_Code_Unit* __restrict units,
+                                                     std::size_t& i, std::size_t stop,
+                                                     char16_t* __restrict& target) noexcept {
+    while (i < stop) {
+        const char32_t lead = units[i];
+        if (lead < 0x80) {
+            *target++ = static_cast<char16_t>(lead);
+            i += 1;
+        } else if (lead < 0xE0) {
+            *target++ = static_cast<char16_t>(((lead & 0x1F) << 6) | (units[i + 1] & 0x3Fu));
+            i += 2;
+        } else if (lead < 0xF0) {
+            *target++ = static_cast<char16_t>(
+                ((lead & 0x0F) << 12) | ((units[i + 1] & 0x3Fu) << 6) | (units[i + 2] & 0x3Fu));
+            i += 3;
+        } else {
+            const char32_t code = ((lead & 0x07) << 18) | ((units[i + 1] & 0x3Fu) << 12) |
+                                  ((units[i + 2] & 0x3Fu) << 6) | (units[i + 3] & 0x3Fu);
+            target[0] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            target[1] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+            target += 2;
+            i += 4;
+        }
+    }
+}
+
 // Writes the UTF-16 form of well-formed UTF-8 text at target.
 void write_utf16(const UTF8_Code_Unit* __restrict units, std::size_t size,
                  char16_t* __restrict target) noexcept {
     std::size_t i = 0;
-    while (i < size) {
 #if defined(__SSE2__)
-        // Sixteen ASCII units at once.
-        while (size - i >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-            if (_mm_movemask_epi8(bytes) != 0) {
-                break;
-            }
+    while (size - i >= 16) {
+        // Sixteen ASCII units at once; otherwise the characters of the block one by one.
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        if (_mm_movemask_epi8(bytes) == 0) {
             const __m128i zero = _mm_setzero_si128();
             _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_unpacklo_epi8(bytes, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 8),
                              _mm_unpackhi_epi8(bytes, zero));
             target += 16;
             i += 16;
+            continue;
         }
-        if (i == size) {
-            break;
-        }
-        const std::size_t stop = std::min(size, i + 16);
-#else
-        const std::size_t stop = size;
-#endif
-        // Characters one by one up to the end of this block (the last may reach past it).
-        while (i < stop) {
-            const char32_t lead = units[i];
-            if (lead < 0x80) {
-                *target++ = static_cast<char16_t>(lead);
-                i += 1;
-            } else if (lead < 0xE0) {
-                *target++ = static_cast<char16_t>(((lead & 0x1F) << 6) | (units[i + 1] & 0x3Fu));
-                i += 2;
-            } else if (lead < 0xF0) {
-                *target++ = static_cast<char16_t>(
-                    ((lead & 0x0F) << 12) | ((units[i + 1] & 0x3Fu) << 6) | (units[i + 2] & 0x3Fu));
-                i += 3;
-            } else {
-                const char32_t code = ((lead & 0x07) << 18) | ((units[i + 1] & 0x3Fu) << 12) |
-                                      ((units[i + 2] & 0x3Fu) << 6) | (units[i + 3] & 0x3Fu);
-                target[0] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-                target[1] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-                target += 2;
-                i += 4;
-            }
-        }
+        decode_characters(units, i, i + 16, target);
     }
+#endif
+    decode_characters(units, i, size, target);
 }
 
 } // namespace
