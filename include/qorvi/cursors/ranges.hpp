@@ -12,13 +12,16 @@
 //
 // Characters, clusters and lines are bidirectional ranges, words a forward range. Each range is
 // a view: copying it copies a pointer, and its iterators walk the text of the string without
-// attaching to it, so a walk attaches and detaches nothing and costs what the corresponding
-// iterator's walk costs (Character_Iterator, Grapheme_Cluster_Iterator, Word_Iterator,
-// Line_Iterator, with the same segmentation rules).
+// attaching to it, so a walk attaches and detaches nothing and costs no more than the
+// corresponding iterator's walk (Character_Iterator, Grapheme_Cluster_Iterator, Word_Iterator,
+// Line_Iterator, with the same segmentation rules). (The range adaptors of libstdc++ 12, such
+// as std::views::filter above, do not compile with Clang before 16; range-for and the
+// std::ranges algorithms do.)
 //
 // The string must outlive its ranges, their iterators and the segment values they give (which
 // read the string's text when asked for it): a range of a temporary string does not compile.
-// Iterators, unlike cursors, do not follow edits. After an edit of the string they still read
+// The ranges' iterators, unlike the library's iterators and markers, do not follow edits. After
+// an edit of the string they still read
 // its current text and never outside it, but the positions they hold are those of the old
 // text: a step from a position the new text can not hold raises Constraint_Error (outside the
 // text) or Program_Error (inside a character). Start a new walk after an edit.
