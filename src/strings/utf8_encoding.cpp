@@ -222,19 +222,33 @@ Run_Extent count_sse2(const UTF8_Code_Unit* units, std::size_t size) noexcept {
     const __m256i to_top = _mm256_set1_epi8(0x0F);
     const __m256i top = _mm256_set1_epi8(-1);
     const __m256i zero = _mm256_setzero_si256();
-    while (size - i >= 32) {
-        const std::size_t blocks = std::min<std::size_t>((size - i) / 32, 255);
+    while (size - i >= 64) {
+        // Two blocks per step, each with its own sums, so that the steps do not wait on one
+        // another. Each byte lane of a sum is at most 255 (one per step); SAD widens them
+        // before the two are added.
+        const std::size_t steps = std::min<std::size_t>((size - i) / 64, 255);
         __m256i leads = zero;
         __m256i fours = zero;
-        for (std::size_t b = 0; b < blocks; ++b, i += 32) {
+        __m256i leads_2 = zero;
+        __m256i fours_2 = zero;
+        for (std::size_t b = 0; b < steps; ++b, i += 64) {
             const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + i));
+            const __m256i bytes_2 =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + i + 32));
             leads = _mm256_sub_epi8(leads, _mm256_cmpgt_epi8(bytes, continuation_limit));
             fours = _mm256_sub_epi8(fours, _mm256_cmpeq_epi8(_mm256_adds_epu8(bytes, to_top), top));
+            leads_2 = _mm256_sub_epi8(leads_2, _mm256_cmpgt_epi8(bytes_2, continuation_limit));
+            fours_2 =
+                _mm256_sub_epi8(fours_2, _mm256_cmpeq_epi8(_mm256_adds_epu8(bytes_2, to_top), top));
         }
         alignas(32) std::uint64_t lead_sums[4];
         alignas(32) std::uint64_t four_sums[4];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(lead_sums), _mm256_sad_epu8(leads, zero));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(four_sums), _mm256_sad_epu8(fours, zero));
+        _mm256_store_si256(
+            reinterpret_cast<__m256i*>(lead_sums),
+            _mm256_add_epi64(_mm256_sad_epu8(leads, zero), _mm256_sad_epu8(leads_2, zero)));
+        _mm256_store_si256(
+            reinterpret_cast<__m256i*>(four_sums),
+            _mm256_add_epi64(_mm256_sad_epu8(fours, zero), _mm256_sad_epu8(fours_2, zero)));
         const auto characters =
             static_cast<std::int64_t>(lead_sums[0] + lead_sums[1] + lead_sums[2] + lead_sums[3]);
         const auto four_units =
