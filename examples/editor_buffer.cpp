@@ -18,18 +18,10 @@
 
 namespace {
 
+// Marker_At (Text, Index) is a marker on the character at Index (1 for the first) of Text.
+using Qorvi::Strings::Marker_At;
 using Qorvi::Strings::Virtual_String;
 using Qorvi::Strings::Cursors::Markers::Character_Marker;
-
-// A marker on the character at Index (1 for the first) of Text. Markers are made from other
-// cursors, here a character iterator walked to that character.
-Character_Marker Marker_At(const Virtual_String& Text, Qorvi::Character_Index Index) {
-    auto it = Text.At_First_Character();
-    for (Qorvi::Character_Index at = 1; at < Index; ++at) {
-        it.Forward();
-    }
-    return Qorvi::Strings::Cursors::Marker(it);
-}
 
 void Show_Marker(const char* Name, const Virtual_String& Text, const Character_Marker& Marker) {
     std::cout << "  " << Name;

@@ -24,7 +24,9 @@
 #include <qorvi/cursors/line_break_iterator.hpp>
 #include <qorvi/cursors/line_iterator.hpp>
 #include <qorvi/cursors/markers.hpp>
+#include <qorvi/cursors/ranges.hpp>
 #include <qorvi/cursors/sentence_iterator.hpp>
+#include <qorvi/cursors/text_search.hpp>
 #include <qorvi/cursors/word_iterator.hpp>
 #include <qorvi/formatters/boolean_formatter.hpp>
 #include <qorvi/formatters/formatter.hpp>

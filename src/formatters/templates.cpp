@@ -118,4 +118,10 @@ Virtual_String_Template To_Virtual_String_Template(std::u32string_view Item) {
     return result;
 }
 
+Virtual_String_Template To_Virtual_String_Template(std::string_view Item) {
+    Virtual_String_Template result;
+    result.text = Virtual_String(Item);
+    return result;
+}
+
 } // namespace Qorvi::Strings::Templates

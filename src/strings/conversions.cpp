@@ -38,6 +38,14 @@ Virtual_String To_Virtual_String(const std::u32string& Item) {
     return Virtual_String(std::u32string_view(Item));
 }
 
+Virtual_String To_Virtual_String(std::u16string_view Item) {
+    return Virtual_String(Item);
+}
+
+std::u16string To_UTF_16_String(const Virtual_String& Item) {
+    return UTF8::To_UTF_16_String(data_of(Item));
+}
+
 std::string To_UTF_8_String(const Virtual_String& Item) {
     return UTF8::To_UTF_8_String(data_of(Item));
 }

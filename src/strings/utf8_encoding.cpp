@@ -1,3 +1,9 @@
+#include <algorithm>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <qorvi/strings/internal/utf8_encoding.hpp>
 #include <qorvi/strings/stream_element_vector.hpp>
 
@@ -154,6 +160,155 @@ void Decode(const Stream_Element_Vectors::Stream_Element_Vector& Data, std::int6
     } else {
         Code = 0;
     }
+}
+
+// --- Counting ---------------------------------------------------------------------------------
+
+namespace {
+
+// The scalar count, for what the vector loops leave.
+void count_tail(const UTF8_Code_Unit* units, std::size_t from, std::size_t size,
+                Run_Extent& result) noexcept {
+    for (std::size_t i = from; i < size; ++i) {
+        const UTF8_Code_Unit unit = units[i];
+        const int lead = (unit & 0xC0) != 0x80 ? 1 : 0;
+        result.Characters += lead;
+        result.UTF16_Units += lead + (unit >= 0xF0 ? 1 : 0);
+    }
+}
+
+// Per block: lead units are the bytes above 0xBF or below 0x80, that is signed bytes above -65;
+// four-unit leads are the bytes from 0xF0, those that a saturating add of 0x0F takes to 0xFF.
+// The comparison masks (0 or -1 per byte) are summed per byte lane and folded with SAD every
+// 255 blocks at most.
+#if defined(__SSE2__)
+Run_Extent count_sse2(const UTF8_Code_Unit* units, std::size_t size) noexcept {
+    Run_Extent result;
+    std::size_t i = 0;
+    const __m128i continuation_limit = _mm_set1_epi8(-65);
+    const __m128i to_top = _mm_set1_epi8(0x0F);
+    const __m128i top = _mm_set1_epi8(-1);
+    const __m128i zero = _mm_setzero_si128();
+    while (size - i >= 16) {
+        const std::size_t blocks = std::min<std::size_t>((size - i) / 16, 255);
+        __m128i leads = zero;
+        __m128i fours = zero;
+        for (std::size_t b = 0; b < blocks; ++b, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+            leads = _mm_sub_epi8(leads, _mm_cmpgt_epi8(bytes, continuation_limit));
+            fours = _mm_sub_epi8(fours, _mm_cmpeq_epi8(_mm_adds_epu8(bytes, to_top), top));
+        }
+        const __m128i lead_sums = _mm_sad_epu8(leads, zero);
+        const __m128i four_sums = _mm_sad_epu8(fours, zero);
+        const auto characters = static_cast<std::int64_t>(_mm_cvtsi128_si32(lead_sums)) +
+                                _mm_cvtsi128_si32(_mm_srli_si128(lead_sums, 8));
+        const auto four_units = static_cast<std::int64_t>(_mm_cvtsi128_si32(four_sums)) +
+                                _mm_cvtsi128_si32(_mm_srli_si128(four_sums, 8));
+        result.Characters += characters;
+        result.UTF16_Units += characters + four_units;
+    }
+    count_tail(units, i, size, result);
+    return result;
+}
+#endif
+
+#if defined(__x86_64__)
+// The same 32 units at a time, for processors with AVX2 (chosen when the library loads).
+[[gnu::target("avx2")]] Run_Extent count_avx2(const UTF8_Code_Unit* units,
+                                              std::size_t size) noexcept {
+    Run_Extent result;
+    std::size_t i = 0;
+    const __m256i continuation_limit = _mm256_set1_epi8(-65);
+    const __m256i to_top = _mm256_set1_epi8(0x0F);
+    const __m256i top = _mm256_set1_epi8(-1);
+    const __m256i zero = _mm256_setzero_si256();
+    while (size - i >= 64) {
+        // Two blocks per step, each with its own sums, so that the steps do not wait on one
+        // another. Each byte lane of a sum is at most 255 (one per step); SAD widens them
+        // before the two are added.
+        const std::size_t steps = std::min<std::size_t>((size - i) / 64, 255);
+        __m256i leads = zero;
+        __m256i fours = zero;
+        __m256i leads_2 = zero;
+        __m256i fours_2 = zero;
+        for (std::size_t b = 0; b < steps; ++b, i += 64) {
+            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + i));
+            const __m256i bytes_2 =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + i + 32));
+            leads = _mm256_sub_epi8(leads, _mm256_cmpgt_epi8(bytes, continuation_limit));
+            fours = _mm256_sub_epi8(fours, _mm256_cmpeq_epi8(_mm256_adds_epu8(bytes, to_top), top));
+            leads_2 = _mm256_sub_epi8(leads_2, _mm256_cmpgt_epi8(bytes_2, continuation_limit));
+            fours_2 =
+                _mm256_sub_epi8(fours_2, _mm256_cmpeq_epi8(_mm256_adds_epu8(bytes_2, to_top), top));
+        }
+        alignas(32) std::uint64_t lead_sums[4];
+        alignas(32) std::uint64_t four_sums[4];
+        _mm256_store_si256(
+            reinterpret_cast<__m256i*>(lead_sums),
+            _mm256_add_epi64(_mm256_sad_epu8(leads, zero), _mm256_sad_epu8(leads_2, zero)));
+        _mm256_store_si256(
+            reinterpret_cast<__m256i*>(four_sums),
+            _mm256_add_epi64(_mm256_sad_epu8(fours, zero), _mm256_sad_epu8(fours_2, zero)));
+        const auto characters =
+            static_cast<std::int64_t>(lead_sums[0] + lead_sums[1] + lead_sums[2] + lead_sums[3]);
+        const auto four_units =
+            static_cast<std::int64_t>(four_sums[0] + four_sums[1] + four_sums[2] + four_sums[3]);
+        result.Characters += characters;
+        result.UTF16_Units += characters + four_units;
+    }
+    count_tail(units, i, size, result);
+    return result;
+}
+
+// Asked once at load; __builtin_cpu_init makes the answer valid whatever the order of static
+// initialisation.
+const bool has_avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+} // namespace
+
+Run_Extent Count_Run(const UTF8_Code_Unit* Units, std::size_t Size) noexcept {
+#if defined(__x86_64__)
+    if (has_avx2 && Size >= 64) {
+        return count_avx2(Units, Size);
+    }
+#endif
+#if defined(__SSE2__)
+    return count_sse2(Units, Size);
+#else
+    Run_Extent result;
+    count_tail(Units, 0, Size, result);
+    return result;
+#endif
+}
+
+std::size_t Skip_Characters(const UTF8_Code_Unit* Units, std::size_t Size, std::int64_t Characters,
+                            Run_Extent& Extent) noexcept {
+    Extent = Run_Extent{};
+    std::size_t offset = 0;
+    // A block of 64 units holds at most 64 lead units, so it lies wholly before the character
+    // sought while at least 64 characters remain to skip.
+    while (Size - offset >= 64 && Characters - Extent.Characters >= 64) {
+        const Run_Extent block = Count_Run(Units + offset, 64);
+        Extent.Characters += block.Characters;
+        Extent.UTF16_Units += block.UTF16_Units;
+        offset += 64;
+    }
+    // Continuation units at the start of what is left belong to a character already counted.
+    while (offset < Size && (Units[offset] & 0xC0) == 0x80) {
+        ++offset;
+    }
+    while (offset < Size && Extent.Characters < Characters) {
+        const UTF8_Code_Unit unit = Units[offset];
+        const auto length = static_cast<std::size_t>(Lead_Unit_Length(unit));
+        Extent.Characters += 1;
+        Extent.UTF16_Units += length == 4 ? 2 : 1;
+        offset = std::min(Size, offset + std::max<std::size_t>(length, 1));
+    }
+    return offset;
 }
 
 } // namespace Qorvi::Implementation::UTF8_Encoding

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <qorvi/internal/checked.hpp>
@@ -38,6 +39,15 @@ UTF8::UTF8_String_Data from_utf32(std::u32string_view text) {
     if (!UTF8::From_Wide_Wide_String(data, text)) {
         UTF8::Unreference(data);
         throw Constraint_Error("Ill-formed UTF-32 data");
+    }
+    return data;
+}
+
+UTF8::UTF8_String_Data from_utf16(std::u16string_view text) {
+    UTF8::UTF8_String_Data data;
+    if (!UTF8::From_UTF_16_String(data, text)) {
+        UTF8::Unreference(data);
+        throw Constraint_Error("Ill-formed UTF-16 data");
     }
     return data;
 }
@@ -122,6 +132,10 @@ Virtual_String::Virtual_String(std::u32string_view Text) {
     take_built(Data, from_utf32(Text));
 }
 
+Virtual_String::Virtual_String(std::u16string_view Text) {
+    take_built(Data, from_utf16(Text));
+}
+
 Virtual_String::Virtual_String(Virtual_String&& Source) noexcept : Magic_String_Base() {
     if (!Source.Is_Null()) {
         take(Data, Source.Data);
@@ -170,6 +184,32 @@ void Virtual_String::Append(const Virtual_String& Item) {
     Cursor_Offset inserted;
     Mutable::Append(Data, Item.Data, inserted);
     Notify_String_Modified(*this, start, Cursor_Offset{}, inserted);
+}
+
+Virtual_String& Virtual_String::operator+=(const Virtual_String& Item) {
+    Append(Item);
+    return *this;
+}
+
+Virtual_String& Virtual_String::operator+=(Virtual_Character Item) {
+    Append(Item);
+    return *this;
+}
+
+Virtual_String& Virtual_String::operator+=(std::string_view UTF8_Text) {
+    if (UTF8_Text.empty()) {
+        return *this;
+    }
+    // Validated into a string of its own first, so that ill-formed text leaves Self as it was.
+    UTF8::UTF8_String_Data item = from_utf8(UTF8_Text);
+    UTF8::Adjust(item);
+    UTF8::String_Data_Owner owner(item);
+    Cursor start;
+    UTF8::After_Last_Character(Data, start);
+    Cursor_Offset inserted;
+    Mutable::Append(Data, item, inserted);
+    Notify_String_Modified(*this, start, Cursor_Offset{}, inserted);
+    return *this;
 }
 
 void Virtual_String::Prepend(Virtual_Character Item) {
@@ -563,6 +603,18 @@ bool operator>(const Virtual_String& Left, const Virtual_String& Right) noexcept
 
 bool operator>=(const Virtual_String& Left, const Virtual_String& Right) noexcept {
     return !UTF8::Is_Less(Left.Data, Right.Data);
+}
+
+std::strong_ordering operator<=>(const Virtual_String& Left, const Virtual_String& Right) noexcept {
+    // UTF-8 byte order is code point order; memcmp compares the bytes unsigned.
+    const std::string_view left = Left.UTF8_View();
+    const std::string_view right = Right.UTF8_View();
+    const std::size_t common = std::min(left.size(), right.size());
+    const int result = common == 0 ? 0 : std::memcmp(left.data(), right.data(), common);
+    if (result != 0) {
+        return result < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
+    }
+    return left.size() <=> right.size();
 }
 
 const Virtual_String Empty_Virtual_String;

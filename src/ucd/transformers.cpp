@@ -26,6 +26,11 @@ Virtual_String Transform(const Virtual_String& Self,
     return Transformer.Transform(Self);
 }
 
+Virtual_String Transformed(const Virtual_String& Self,
+                           const Transformers::Abstract_Transformer& Transformer) {
+    return Transformer.Transform(Self);
+}
+
 void Transform(Virtual_String& Self, const Transformers::Abstract_Transformer& Transformer) {
     Transformer.Transform(Self);
 }

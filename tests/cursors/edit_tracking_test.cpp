@@ -141,6 +141,38 @@ TEST(String_Editing, EachEditNotifiesOnceWithItsExtents) {
          {8, 0, 5},
          {},
          {}},
+        {"+= a character",
+         text,
+         [](Virtual_String& s) { s += U'\U0001F600'; },
+         "a\xC3\xA9\xF0\x9F\x98\x80"
+         "b\xF0\x9F\x98\x80",
+         {8, 0, 5},
+         {},
+         {4, 2, 1}},
+        {"+= a string",
+         text,
+         [](Virtual_String& s) { s += Virtual_String("x"); },
+         "a\xC3\xA9\xF0\x9F\x98\x80"
+         "bx",
+         {8, 0, 5},
+         {},
+         {1, 1, 1}},
+        {"+= UTF-8 text",
+         text,
+         [](Virtual_String& s) { s += std::string_view("\xC3\xA9\xF0\x9F\x98\x80z"); },
+         "a\xC3\xA9\xF0\x9F\x98\x80"
+         "b\xC3\xA9\xF0\x9F\x98\x80z",
+         {8, 0, 5},
+         {},
+         {7, 4, 3}},
+        {"+= a literal",
+         text,
+         [](Virtual_String& s) { s += "yz"; },
+         "a\xC3\xA9\xF0\x9F\x98\x80"
+         "byz",
+         {8, 0, 5},
+         {},
+         {2, 2, 2}},
     };
     for (const Edit_Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,12 +249,37 @@ TEST(String_Editing, CharactersThatAreNotScalarValuesAreRefused) {
         EXPECT_THROW(Qorvi::Characters::To_Virtual_String(bad), Constraint_Error);
         EXPECT_THROW((void)s.Delete(bad), Constraint_Error);
         EXPECT_THROW((void)s.Ends_With(bad), Constraint_Error);
+        EXPECT_THROW(s += bad, Constraint_Error);
         EXPECT_EQ(Text(s), "abc");
         EXPECT_TRUE(spy.Calls.empty());
     }
     EXPECT_EQ(Text(Qorvi::Characters::To_Virtual_String(U'\U0010FFFF')), "\xF4\x8F\xBF\xBF");
     EXPECT_EQ(Text(Qorvi::Characters::To_Virtual_String(U'\uD7FF')), "\xED\x9F\xBF");
     EXPECT_EQ(Text(Qorvi::Characters::To_Virtual_String(U'\uE000')), "\xEE\x80\x80");
+}
+
+TEST(String_Editing, PlusEqualsRefusesIllFormedUTF8AndChangesNothing) {
+    // A stored string with a marker on its last character: neither moves on a refused append.
+    Virtual_String s(std::string(20, 'a'));
+    Spy spy(s);
+    const Character_Marker last = at(s, 20);
+    for (const std::string_view bad : {std::string_view("ok\xC3"), std::string_view("\xED\xA0\x80"),
+                                       std::string_view("\xF4\x90\x80\x80"),
+                                       std::string_view("\xC0\xAF"), std::string_view("x\x80y")}) {
+        try {
+            s += bad;
+            ADD_FAILURE() << "no error";
+        } catch (const Constraint_Error& error) {
+            EXPECT_STREQ(error.what(), "Ill-formed UTF-8 data");
+        }
+    }
+    EXPECT_EQ(Text(s), std::string(20, 'a'));
+    EXPECT_EQ(last.First_Character_Index(), 20);
+    EXPECT_TRUE(spy.Calls.empty());
+    // An empty text changes nothing and tells nobody.
+    s += std::string_view();
+    s += static_cast<const char*>(nullptr);
+    EXPECT_TRUE(spy.Calls.empty());
 }
 
 TEST(String_Editing, EditsOfAStringWithItself) {
@@ -237,6 +294,8 @@ TEST(String_Editing, EditsOfAStringWithItself) {
     Virtual_String t = "abcdef";
     t.Replace(at(t, 2), at(t, 5), t);
     EXPECT_EQ(Text(t), "aabcdeff");
+    t += t;
+    EXPECT_EQ(Text(t), "aabcdeffaabcdeff");
 }
 
 TEST(String_Editing, EditsUnshareCopies) {

@@ -180,6 +180,72 @@ TEST(Cursors, SegmentIteratorAfterItsStringIsDestroyed) {
 
 // Markers
 
+TEST(Markers, MarkerAtAgreesWithAWalkOfTheText) {
+    // Long enough to skip blocks of 64 code units, with one- to four-unit characters, and an
+    // ASCII-only text (whose offsets are the indices).
+    std::string mixed;
+    for (int i = 0; i < 40; ++i) {
+        mixed += "ab\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+    }
+    for (const std::string& text : {mixed, std::string(150, 'x')}) {
+        const Virtual_String s(text);
+        auto it = s.Before_First_Character();
+        for (int index = 1; index <= s.Character_Length() + 1; ++index) {
+            it.Forward();
+            const Character_Marker m = Qorvi::Strings::Marker_At(s, index);
+            ASSERT_TRUE(m.Is_Valid());
+            ASSERT_TRUE(Cursor_Internals::Is_Owner(m, s));
+            ASSERT_EQ(m.First_Character_Index(), index);
+            if (index <= s.Character_Length()) {
+                ASSERT_EQ(m.First_UTF8_Offset(), it.First_UTF8_Offset()) << index;
+                ASSERT_EQ(m.First_UTF16_Offset(), it.First_UTF16_Offset()) << index;
+            } else {
+                EXPECT_EQ(Cursor_Internals::First_Cursor_Access_Constant(m).UTF8_Offset,
+                          static_cast<int>(text.size()));
+            }
+        }
+    }
+    const Virtual_String s = "abc";
+    EXPECT_THROW(Qorvi::Strings::Marker_At(s, 0), Constraint_Error);
+    EXPECT_THROW(Qorvi::Strings::Marker_At(s, 5), Constraint_Error);
+    EXPECT_THROW(Qorvi::Strings::Marker_At(s, -1), Constraint_Error);
+    const Virtual_String null;
+    EXPECT_EQ(Qorvi::Strings::Marker_At(null, 1).First_Character_Index(), 1);
+    EXPECT_THROW(Qorvi::Strings::Marker_At(null, 2), Constraint_Error);
+}
+
+TEST(Markers, SegmentMarkersFromTwoCharacterCursors) {
+    Virtual_String s = u8"one tw\u00F6 three";
+    const Segment_Marker two =
+        New_Segment_Marker(Qorvi::Strings::Marker_At(s, 5), Qorvi::Strings::Marker_At(s, 7));
+    EXPECT_EQ(Text(two.Element()), "tw\xC3\xB6");
+    EXPECT_EQ(two.Last_UTF8_Offset(), 7);
+    // An iterator is a character cursor too; the marker then follows edits on its own.
+    {
+        const auto first = s.At_First_Character();
+        const Segment_Marker one = New_Segment_Marker(first, Qorvi::Strings::Marker_At(s, 3));
+        s.Prepend(Virtual_String(">> "));
+        EXPECT_EQ(Text(one.Element()), "one");
+        EXPECT_EQ(one.First_Character_Index(), 4);
+    }
+    EXPECT_EQ(Text(two.Element()), "tw\xC3\xB6");
+    EXPECT_EQ(two.First_Character_Index(), 8);
+    // Last before First: an empty segment.
+    const Segment_Marker empty =
+        New_Segment_Marker(Qorvi::Strings::Marker_At(s, 4), Qorvi::Strings::Marker_At(s, 3));
+    EXPECT_TRUE(empty.Is_Valid());
+    EXPECT_EQ(empty.Character_Length(), 0);
+
+    const Virtual_String other = "other";
+    EXPECT_THROW(
+        New_Segment_Marker(Qorvi::Strings::Marker_At(s, 1), Qorvi::Strings::Marker_At(other, 2)),
+        Constraint_Error);
+    EXPECT_THROW(New_Segment_Marker(Character_Marker(), Qorvi::Strings::Marker_At(s, 2)),
+                 Constraint_Error);
+    EXPECT_THROW(New_Segment_Marker(Foreign_Cursor(), Qorvi::Strings::Marker_At(s, 2)),
+                 Program_Error);
+}
+
 TEST(Markers, FollowTheirCharacterThroughEdits) {
     Virtual_String s = "abcd";
     const Character_Marker c = marker_at(s, 3);

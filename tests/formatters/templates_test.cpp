@@ -63,6 +63,25 @@ TEST(Templates, PlaceholdersFilledInOrder) {
         "Grüße Köln, a long enough city name — ✓7😀");
 }
 
+TEST(Templates, FromUTF8Text) {
+    // The same template from UTF-8 and from code points.
+    const char* const utf8_text = "Gr\xC3\xBC\xC3\x9F"
+                                  "e {} \xE2\x80\x94 \xF0\x9F\x98\x80{:05}";
+    EXPECT_EQ(To_Virtual_String_Template(utf8_text),
+              To_Virtual_String_Template(U"Grüße {} — 😀{:05}"));
+    EXPECT_EQ(utf8(To_Virtual_String_Template(std::string_view(utf8_text))
+                       .Format(Strings::Image("x"), Integers::Image(7))),
+              "Gr\xC3\xBC\xC3\x9F"
+              "e x \xE2\x80\x94 \xF0\x9F\x98\x80"
+              "00007");
+    try {
+        (void)To_Virtual_String_Template(std::string_view("{}\xC3("));
+        ADD_FAILURE() << "no error";
+    } catch (const Qorvi::Constraint_Error& error) {
+        EXPECT_STREQ(error.what(), "Ill-formed UTF-8 data");
+    }
+}
+
 struct Syntax_Case {
     const char32_t* text;
     const char* expected;

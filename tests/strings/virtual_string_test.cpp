@@ -4,6 +4,7 @@
 #include <qorvi/strings/virtual_string.hpp>
 #include <sstream>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -61,6 +62,50 @@ TEST(Virtual_String, ComparisonsAreInCodePointOrder) {
     EXPECT_FALSE(Virtual_String("abc") > Virtual_String("abc"));
     EXPECT_EQ(Virtual_String("abc"), "abc");
     EXPECT_NE(Virtual_String("abc"), "abd");
+}
+
+TEST(Virtual_String, ThreeWayComparisonAgreesWithTheOperators) {
+    // Prefixes, code point order across UTF-8 lengths (U+FFFD below U+1F600, unlike UTF-16
+    // order), a lead unit above a continuation unit, and null against empty.
+    const Virtual_String values[] = {Virtual_String(),
+                                     Virtual_String(""),
+                                     Virtual_String("a"),
+                                     Virtual_String("ab"),
+                                     Virtual_String("b"),
+                                     Virtual_String(u8"\u00E9"),
+                                     Virtual_String(u8"\u00E9a"),
+                                     Virtual_String(u8"\uFFFD"),
+                                     Virtual_String(u8"\U0001F600"),
+                                     Virtual_String(std::string(40, 'z'))};
+    for (const Virtual_String& left : values) {
+        for (const Virtual_String& right : values) {
+            SCOPED_TRACE(left.Image() + " <=> " + right.Image());
+            const std::strong_ordering order = left <=> right;
+            EXPECT_EQ(order == 0, left == right);
+            EXPECT_EQ(order < 0, left < right);
+            EXPECT_EQ(order <= 0, left <= right);
+            EXPECT_EQ(order > 0, left > right);
+            EXPECT_EQ(order >= 0, left >= right);
+            EXPECT_EQ(order, 0 <=> (right <=> left)); // antisymmetric
+        }
+    }
+    EXPECT_EQ(Virtual_String(u8"\uFFFD") <=> Virtual_String(u8"\U0001F600"),
+              std::strong_ordering::less);
+    EXPECT_EQ(Virtual_String("ab") <=> Virtual_String("a"), std::strong_ordering::greater);
+}
+
+TEST(Virtual_String, UTF8ViewIsTheTextItself) {
+    const Virtual_String null;
+    EXPECT_TRUE(null.UTF8_View().empty());
+    const Virtual_String in_place(u8"a\u00E9");
+    EXPECT_EQ(in_place.UTF8_View(), "a\xC3\xA9");
+    EXPECT_EQ(static_cast<const void*>(in_place.UTF8_View().data()),
+              static_cast<const void*>(data(in_place).Storage_Address));
+    const Virtual_String stored(long_text());
+    const Virtual_String copy = stored;
+    EXPECT_EQ(stored.UTF8_View(), long_text());
+    // Copies share the text, so their views are the same bytes.
+    EXPECT_EQ(copy.UTF8_View().data(), stored.UTF8_View().data());
 }
 
 TEST(Virtual_String, CopiesShareTextAndMovesTakeIt) {
@@ -170,6 +215,90 @@ TEST(Conversions, RoundTrips) {
     EXPECT_EQ(Conversions::To_Wide_Wide_String(Virtual_String()), U"");
     EXPECT_EQ(Conversions::To_Wide_Wide_String(Virtual_String(u8"\U0001F600")),
               std::u32string(1, U'\U0001F600'));
+}
+
+// The UTF-16 form of code points, written out by hand.
+std::u16string utf16_of(const std::u32string& text) {
+    std::u16string result;
+    for (const char32_t c : text) {
+        if (c < 0x10000) {
+            result += static_cast<char16_t>(c);
+        } else {
+            result += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            result += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    return result;
+}
+
+TEST(Conversions, UTF16RoundTrips) {
+    // Every UTF-8 length and both edges of each, surrogate pairs straddling the 8- and 16-unit
+    // blocks of the vector loops, long ASCII runs and runs broken by one character.
+    std::vector<std::u32string> texts = {U"", U"a", U"\u007F\u0080\u07FF\u0800\uD7FF\uE000\uFFFF",
+                                         U"\U00010000\U0010FFFF", std::u32string(100, U'x')};
+    for (std::size_t at = 0; at < 20; ++at) {
+        std::u32string text(24, U'a');
+        text[at] = U'\U0001F600';
+        texts.push_back(text);
+        text[at] = U'\u00E9';
+        texts.push_back(text);
+    }
+    // Blocks of eight units mixing ASCII and two-unit characters in every pattern, alone (the
+    // last block of a text, with no room to spare after it) and followed by more text.
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        std::u32string block;
+        for (unsigned k = 0; k < 8; ++k) {
+            block += (mask & (1u << k)) != 0 ? static_cast<char32_t>(U'a' + k)
+                                             : static_cast<char32_t>(0x100 + 0xD3 * k);
+        }
+        texts.push_back(block);
+        texts.push_back(block + U"\u07FF\u0080z" + block + U"\u0800");
+    }
+    std::u32string mixed;
+    for (int i = 0; i < 300; ++i) {
+        mixed += U"text \u00E9\u20AC\U0001F600\u4E2D ";
+    }
+    texts.push_back(mixed);
+    for (const std::u32string& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(Virtual_String(text)));
+        const std::u16string utf16 = utf16_of(text);
+        const Virtual_String s(text);
+        EXPECT_EQ(Conversions::To_UTF_16_String(s), utf16);
+        const Virtual_String back = Conversions::To_Virtual_String(std::u16string_view(utf16));
+        EXPECT_EQ(back, s);
+        EXPECT_EQ(back.Character_Length(), s.Character_Length());
+        EXPECT_EQ(back.UTF8_View().size(), s.UTF8_View().size());
+        EXPECT_EQ(Virtual_String(std::u16string_view(utf16)), s);
+    }
+    EXPECT_TRUE(Conversions::To_UTF_16_String(Virtual_String()).empty());
+    EXPECT_FALSE(Conversions::To_Virtual_String(std::u16string_view()).Is_Null());
+}
+
+TEST(Conversions, UnpairedSurrogatesAreRefusedWithoutLeaking) {
+    const auto before = UTF8::Allocated_Segments();
+    // A lone high (at the end, or before a non-low), a lone low, a low after a pair, two
+    // highs: at positions inside and across the vector blocks.
+    const std::u16string faults[] = {u"\xD800", u"\xDC00",
+                                     u"\xD800"
+                                     u"a",
+                                     u"\xDBFF\xD800\xDC00", u"\xD83D\xDE00\xDC00"};
+    for (const std::u16string& fault : faults) {
+        for (const std::size_t at : {0u, 3u, 7u, 8u, 15u, 40u}) {
+            std::u16string text(48, u'a');
+            text.replace(at, fault.size(), fault);
+            SCOPED_TRACE(at);
+            expect_constraint_error(
+                [&] { (void)Conversions::To_Virtual_String(std::u16string_view(text)); },
+                "Ill-formed UTF-16 data");
+            expect_constraint_error([&] { (void)Virtual_String(std::u16string_view(text)); },
+                                    "Ill-formed UTF-16 data");
+        }
+        // The fault as the last units of the text.
+        expect_constraint_error(
+            [&] { (void)Virtual_String(std::u16string_view(std::u16string(20, u'b') + fault)); },
+            "Ill-formed UTF-16 data");
+    }
+    EXPECT_EQ(UTF8::Allocated_Segments(), before);
 }
 
 TEST(Conversions, IntoCallerBuffers) {

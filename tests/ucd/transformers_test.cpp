@@ -125,6 +125,10 @@ TEST(Transformers, WorkDone) {
         Virtual_String again = source;
         c.transformer.Transform(again);
         EXPECT_EQ(again, text(c.expected)) << c.transformer;
+        // Transformed gives a new string from a modifiable one too.
+        Virtual_String modifiable = source;
+        EXPECT_EQ(Transformed(modifiable, c.transformer), text(c.expected)) << c.transformer;
+        EXPECT_EQ(modifiable, copy);
     }
 }
 

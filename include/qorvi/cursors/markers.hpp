@@ -1,10 +1,17 @@
 // Markers: stored, copyable positions in a Virtual_String.
 //
-// A marker is obtained from any cursor (First_Marker, Last_Marker, Marker). A copy of an attached
+// A marker is obtained from any cursor (First_Marker, Last_Marker, Marker), from a character
+// index (Marker_At), and a segment marker from two character cursors (New_Segment_Marker) or
+// from a search (Find, <qorvi/cursors/text_search.hpp>). A copy of an attached
 // marker is attached to the same string; assigning to a marker first detaches it. A character
 // marker follows its character through edits: text inserted at or before it shifts it forward,
 // text removed before it shifts it back, and removing the character itself makes the marker
 // invalid and detached for good.
+//
+//     Virtual_String text = "one two";
+//     const auto two = Marker_At(text, 5);           // on "t"
+//     text.Prepend(U'>');                            // two now has index 6
+//     const auto word = New_Segment_Marker(two, Marker_At(text, 8)); // "two"
 #pragma once
 
 #include <qorvi/cursors/cursor_bases.hpp>
@@ -66,4 +73,21 @@ private:
                    const Cursor& last);
 };
 
+// A segment marker from First's character to Last's character inclusive, attached to their
+// string; a Last before First gives an empty segment (Character_Length 0). A detached cursor,
+// or two cursors of different strings, raise Constraint_Error; a cursor that is not one of the
+// library's character cursors raises Program_Error.
+QORVI_API Segment_Marker New_Segment_Marker(const Abstract_Character_Cursor& First,
+                                            const Abstract_Character_Cursor& Last);
+
 } // namespace Qorvi::Strings::Cursors::Markers
+
+namespace Qorvi::Strings {
+
+// A marker on the character of Text with that 1-based index, or after the last character for
+// Length + 1; any other Index raises Constraint_Error. (Finding the position walks the text,
+// 64 code units at a time.)
+QORVI_API Cursors::Markers::Character_Marker Marker_At(const Virtual_String& Text,
+                                                       Character_Count Index);
+
+} // namespace Qorvi::Strings

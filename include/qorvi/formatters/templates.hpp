@@ -13,6 +13,7 @@
 //
 //   To_Virtual_String_Template (U"{name} is {age:05}")
 //       .Format (Formatters::Strings::Image (name), Formatters::Integers::Image (42))
+//   To_Virtual_String_Template ("{name} is {age:05}")   // the same from UTF-8 text
 #pragma once
 
 #include <array>
@@ -54,6 +55,7 @@ public:
 
 private:
     friend QORVI_API Virtual_String_Template To_Virtual_String_Template(std::u32string_view Item);
+    friend QORVI_API Virtual_String_Template To_Virtual_String_Template(std::string_view Item);
 
     Virtual_String text;
 };
@@ -61,5 +63,8 @@ private:
 // The template whose text is Item. A surrogate or a value above 0x10FFFF raises
 // Constraint_Error "Ill-formed UTF-32 data".
 QORVI_API Virtual_String_Template To_Virtual_String_Template(std::u32string_view Item);
+// The template whose text is the UTF-8 text Item. Ill-formed UTF-8 raises Constraint_Error
+// "Ill-formed UTF-8 data".
+QORVI_API Virtual_String_Template To_Virtual_String_Template(std::string_view Item);
 
 } // namespace Qorvi::Strings::Templates

@@ -20,11 +20,17 @@ QORVI_API Virtual_String To_Virtual_String(std::string_view Item);
 // A string from code points. A surrogate or a value above 0x10FFFF raises Constraint_Error
 // "Ill-formed UTF-32 data".
 QORVI_API Virtual_String To_Virtual_String(const std::u32string& Item);
+// A string from UTF-16 code units. An unpaired surrogate raises Constraint_Error "Ill-formed
+// UTF-16 data".
+QORVI_API Virtual_String To_Virtual_String(std::u16string_view Item);
 
 // The UTF-8 code units of Item (empty for an empty or null Item).
 QORVI_API std::string To_UTF_8_String(const Virtual_String& Item);
 // One element per character.
 QORVI_API std::u32string To_Wide_Wide_String(const Virtual_String& Item);
+// The UTF-16 code units of Item: one per character, a surrogate pair for a character above
+// U+FFFF (empty for an empty or null Item).
+QORVI_API std::u16string To_UTF_16_String(const Virtual_String& Item);
 // As To_UTF_8_String and To_Wide_Wide_String: the result's buffer is sized once and written
 // in place.
 QORVI_API std::string To_Unbounded_UTF_8_String(const Virtual_String& Item);

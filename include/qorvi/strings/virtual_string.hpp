@@ -16,6 +16,7 @@
 // objects: each may be used by its own thread, however they share text.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -56,6 +57,9 @@ public:
     // A string from code points; a surrogate or a value above 0x10FFFF raises Constraint_Error
     // "Ill-formed UTF-32 data".
     explicit Virtual_String(std::u32string_view Text);
+    // A string from UTF-16 code units; an unpaired surrogate raises Constraint_Error
+    // "Ill-formed UTF-16 data".
+    explicit Virtual_String(std::u16string_view Text);
 
     // A copy shares the text; the referrers attached to Source stay with Source.
     Virtual_String(const Virtual_String& Source) noexcept
@@ -91,6 +95,12 @@ public:
     bool Is_Empty() const noexcept { return Data.Size == 0; }
     bool Is_Null() const noexcept { return Data.Storage_Address == nullptr; }
 
+    // The text's UTF-8 code units, valid until the string is modified, assigned to or
+    // destroyed (empty for a null string).
+    std::string_view UTF8_View() const noexcept {
+        return Implementation::UTF8_Strings::To_String_View(Data);
+    }
+
     // Lets go of the text: Self becomes null. Attached referrers are not told.
     void Clear() noexcept;
 
@@ -105,6 +115,18 @@ public:
     // Adds Item after the last character. A null or empty Item changes nothing.
     void Append(Virtual_Character Item);
     void Append(const Virtual_String& Item);
+    // Append as operators: each adds Item after the last character and tells the attached
+    // referrers as Append does. A character that is not a Unicode scalar value raises
+    // Constraint_Error; ill-formed UTF-8 raises Constraint_Error "Ill-formed UTF-8 data". On
+    // either error the string is unchanged. (The const char* form only settles the choice
+    // between the UTF-8 and the string forms for a literal.)
+    Virtual_String& operator+=(const Virtual_String& Item);
+    Virtual_String& operator+=(Virtual_Character Item);
+    Virtual_String& operator+=(std::string_view UTF8_Text);
+    Virtual_String& operator+=(const char* UTF8_Text) {
+        return *this += std::string_view(UTF8_Text == nullptr ? "" : UTF8_Text);
+    }
+
     // Adds Item before the first character.
     void Prepend(Virtual_Character Item);
     void Prepend(const Virtual_String& Item);
@@ -199,6 +221,9 @@ public:
                                     const Virtual_String& Right) noexcept;
     friend QORVI_API bool operator>=(const Virtual_String& Left,
                                      const Virtual_String& Right) noexcept;
+    // The same order as one three-way comparison (equal exactly when == holds).
+    friend QORVI_API std::strong_ordering operator<=>(const Virtual_String& Left,
+                                                      const Virtual_String& Right) noexcept;
 
 private:
     friend struct Internals_Access;

@@ -4,8 +4,13 @@
 // Every transformer offers two forms of Transform: the function form takes a string and
 // returns a new one, leaving the argument unchanged; the in-place form replaces the text of the
 // string it is given. In C++ the two are overloads on the argument's constness: a modifiable
-// string argument selects the in-place form, so write Transform (std::as_const (S), T) to get
-// a new string from a modifiable S. The in-place form does not notify the cursors attached to
+// string argument selects the in-place form. Transformed (S, T) always gives a new string,
+// whatever S's constness:
+//
+//     Virtual_String text = "Stra\u00DFe";
+//     const Virtual_String upper = Transformed(text, Casing::To_Uppercase); // "STRASSE"
+//
+// The in-place form does not notify the cursors attached to
 // the string (as other whole-text replacements do not).
 //
 // Transformers are non-copyable; the library's own are constants (<qorvi/ucd/transformers-
@@ -52,6 +57,9 @@ namespace Qorvi::Strings {
 // The function form of Transformer on Self: a new string.
 QORVI_API Virtual_String Transform(const Virtual_String& Self,
                                    const Transformers::Abstract_Transformer& Transformer);
+// The function form whatever Self's constness: always a new string, Self unchanged.
+QORVI_API Virtual_String Transformed(const Virtual_String& Self,
+                                     const Transformers::Abstract_Transformer& Transformer);
 // The in-place form: Self's text is replaced by its transformed text.
 QORVI_API void Transform(Virtual_String& Self,
                          const Transformers::Abstract_Transformer& Transformer);

@@ -145,6 +145,24 @@ inline Virtual_Character Unchecked_Decode_Forward(UTF8_Code_Unit_Array Data,
     Raise_Invalid_Lead_Unit();
 }
 
+// The extent of a run of well-formed UTF-8 code units, counted as characters (lead units) and
+// as UTF-16 code units (one per lead unit, two for a four-unit lead).
+struct Run_Extent {
+    std::int64_t Characters = 0;
+    std::int64_t UTF16_Units = 0;
+};
+
+// Counts the run of Size code units at Units (null when Size is 0) 16 units at a time. A run
+// cut inside a character counts its continuation units as nothing, so counting a text in
+// pieces gives the sum of the pieces.
+QORVI_API Run_Extent Count_Run(const UTF8_Code_Unit* Units, std::size_t Size) noexcept;
+
+// The offset of the character that comes Characters characters after the start of the run, or
+// Size when the run has fewer; Extent := what lies before it. Blocks of 64 code units are
+// skipped whole while they can not hold that character.
+QORVI_API std::size_t Skip_Characters(const UTF8_Code_Unit* Units, std::size_t Size,
+                                      std::int64_t Characters, Run_Extent& Extent) noexcept;
+
 // Offset is the offset just after a character of text the library wrote: moves Offset back to
 // that character's lead unit and returns its code. A lead unit 0xC0, 0xC1 or 0xF5 .. 0xFF, or
 // continuation units reaching back past the start of the data, raise Program_Error "string data

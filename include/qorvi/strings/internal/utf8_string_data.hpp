@@ -254,8 +254,18 @@ private:
 [[nodiscard]] QORVI_API bool From_Wide_Wide_String(UTF8_String_Data& Self,
                                                    std::u32string_view Item);
 
+// Transcodes UTF-16 code units into Self (out). False when a surrogate is unpaired (a high one
+// not followed by a low one, or a low one not preceded by a high one); Self is then empty and
+// non-null and must be released. Text too long for a string raises Constraint_Error, with no
+// storage left behind in Self. Two passes, 8 code units at a time: the exact size with the
+// surrogate check, then the writing (blocks of ASCII packed at once).
+[[nodiscard]] QORVI_API bool From_UTF_16_String(UTF8_String_Data& Self, std::u16string_view Item);
+
 // A new byte string holding the Size code units (empty for null or empty data).
 QORVI_API std::string To_UTF_8_String(const UTF8_String_Data& Self);
+// A new UTF-16 string holding the text (empty for null or empty data): sized exactly by a count
+// of the text, then written with blocks of 16 ASCII code units widened at once.
+QORVI_API std::u16string To_UTF_16_String(const UTF8_String_Data& Self);
 
 // ---------------------------------------------------------------------------------------------
 // Positions

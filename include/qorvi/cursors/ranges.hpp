@@ -1,0 +1,628 @@
+// Ranges over a Virtual_String: its characters, grapheme clusters, words and lines, for
+// range-for and the <ranges> algorithms.
+//
+//     for (const char32_t c : Characters_Of(text)) { ... }
+//     for (const auto& cluster : Grapheme_Clusters_Of(text)) {
+//         ... cluster.Text () ... cluster.Display_Width () ... cluster.First_UTF16_Offset () ...
+//     }
+//     const auto words = Words_Of(text) | std::views::filter([](const auto& w) {
+//         return w.Kind() == Cursors::Iterators::Words::Element_Kind::TEXT;
+//     });
+//     for (const auto& line : Lines_Of(text)) { ... line.Text () ... line.Terminator () ... }
+//
+// Characters, clusters and lines are bidirectional ranges, words a forward range. Each range is
+// a view: copying it copies a pointer, and its iterators walk the text of the string without
+// attaching to it, so a walk attaches and detaches nothing and costs no more than the
+// corresponding iterator's walk (Character_Iterator, Grapheme_Cluster_Iterator, Word_Iterator,
+// Line_Iterator, with the same segmentation rules). (The range adaptors of libstdc++ 12, such
+// as std::views::filter above, do not compile with Clang before 16; range-for and the
+// std::ranges algorithms do.)
+//
+// The string must outlive its ranges, their iterators and the segment values they give (which
+// read the string's text when asked for it): a range of a temporary string does not compile.
+// The ranges' iterators, unlike the library's iterators and markers, do not follow edits. After
+// an edit of the string they still read
+// its current text and never outside it, but the positions they hold are those of the old
+// text: a step from a position the new text can not hold raises Constraint_Error (outside the
+// text) or Program_Error (inside a character). Start a new walk after an edit.
+//
+// Segment values give their text (Text, a new string sharing the whole text or holding a copy
+// of the segment) and where they lie, with the queries of the segment cursors: character
+// indices (1-based) and offsets of the first code unit of the first character and of the last
+// code unit of the last character, in UTF-8 and UTF-16 code units from the start of the text.
+// An empty line (without Keep_Terminator) has its last index and offsets just before its first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <qorvi/cursors/internal/text_segmentation.hpp>
+#include <qorvi/cursors/word_iterator.hpp>
+#include <qorvi/strings/internal/line_search.hpp>
+#include <qorvi/strings/internal/utf8_string_data.hpp>
+#include <qorvi/strings/line_terminators.hpp>
+#include <qorvi/strings/virtual_string.hpp>
+#include <ranges>
+
+namespace Qorvi::Strings::Ranges {
+
+using Implementation::Strings::Cursor;
+using Implementation::UTF8_Strings::UTF8_String_Data;
+
+// ---------------------------------------------------------------------------------------------
+// Segment values
+
+// A run of characters of a string: the common part of the segment values.
+class QORVI_API Segment {
+public:
+    // No segment: indices 0, no text.
+    Segment() noexcept = default;
+
+    // The characters of the segment: the string's own text when the segment is all of it, a
+    // copy otherwise; an empty, non-null string for an empty line.
+    Virtual_String Text() const;
+    // Number of characters (0 for an empty line).
+    Character_Count Character_Length() const noexcept {
+        return last.Index < first.Index ? 0 : last.Index - first.Index + 1;
+    }
+    Character_Count First_Character_Index() const noexcept { return first.Index; }
+    Character_Count Last_Character_Index() const noexcept { return last.Index; }
+    UTF8_Code_Unit_Offset First_UTF8_Offset() const noexcept { return first.UTF8_Offset; }
+    UTF8_Code_Unit_Offset Last_UTF8_Offset() const;
+    // Positions reached by walking back from the end know their UTF-16 offset only from the
+    // end: these then count the text from its start.
+    UTF16_Code_Unit_Offset First_UTF16_Offset() const;
+    UTF16_Code_Unit_Offset Last_UTF16_Offset() const;
+
+protected:
+    Segment(const UTF8_String_Data* Data, const Cursor& First, const Cursor& Last) noexcept
+        : data(Data), first(First), last(Last) {}
+
+    const UTF8_String_Data* data = nullptr;
+    Cursor first;
+    Cursor last;
+};
+
+// A grapheme cluster (UAX #29 extended grapheme cluster).
+class QORVI_API Grapheme_Cluster : public Segment {
+public:
+    Grapheme_Cluster() noexcept = default;
+    Grapheme_Cluster(const UTF8_String_Data* Data, const Cursor& First, const Cursor& Last) noexcept
+        : Segment(Data, First, Last) {}
+
+    // As Grapheme_Cluster_Iterator's: the terminal cells taken (1 or 2), and whether the
+    // cluster is an emoji sequence.
+    std::int32_t Display_Width() const;
+    bool Is_Emoji() const;
+};
+
+// A word segment (UAX #29 word boundaries) and its kind.
+class QORVI_API Word : public Segment {
+public:
+    Word() noexcept = default;
+    Word(const UTF8_String_Data* Data, const Cursor& First, const Cursor& Last,
+         Cursors::Iterators::Words::Element_Kind Kind) noexcept
+        : Segment(Data, First, Last), kind(Kind) {}
+
+    Cursors::Iterators::Words::Element_Kind Kind() const noexcept { return kind; }
+
+private:
+    Cursors::Iterators::Words::Element_Kind kind = Cursors::Iterators::Words::Element_Kind::TEXT;
+};
+
+// A line, with or without its terminator (as the range was asked), and its terminator.
+class QORVI_API Line : public Segment {
+public:
+    Line() noexcept = default;
+    // Terminator_First .. Terminator_Last: the terminator's characters, invalid cursors when the
+    // line has none.
+    Line(const UTF8_String_Data* Data, const Cursor& First, const Cursor& Last,
+         const Cursor& Terminator_First, const Cursor& Terminator_Last) noexcept
+        : Segment(Data, First, Last), terminator_first(Terminator_First),
+          terminator_last(Terminator_Last) {}
+
+    bool Has_Line_Terminator() const noexcept {
+        return !Implementation::Strings::Is_Invalid(terminator_first);
+    }
+    // The terminator's characters (CR LF for a CR LF); a null string when there is none.
+    Virtual_String Terminator() const;
+
+private:
+    Cursor terminator_first;
+    Cursor terminator_last;
+};
+
+// ---------------------------------------------------------------------------------------------
+// What the ranges share
+
+namespace Steps {
+
+// The members of std::ranges::view_interface that the ranges offer (empty, operator bool and
+// front; the bidirectional ranges add back), without its constrained members, which some
+// compilers check before the range class is complete.
+template <typename Range>
+class Range_Base : public std::ranges::view_base {
+public:
+    bool empty() const { return range().begin() == range().end(); }
+    explicit operator bool() const { return !empty(); }
+    auto front() const { return *range().begin(); }
+
+protected:
+    // The last element, for the bidirectional ranges.
+    auto last_element() const {
+        auto it = range().end();
+        --it;
+        return *it;
+    }
+
+private:
+    const Range& range() const noexcept { return static_cast<const Range&>(*this); }
+};
+
+} // namespace Steps
+
+// ---------------------------------------------------------------------------------------------
+// Characters
+
+class Character_Range : public Steps::Range_Base<Character_Range> {
+public:
+    class Iterator {
+    public:
+        using value_type = Virtual_Character;
+        using difference_type = std::ptrdiff_t;
+        using iterator_concept = std::bidirectional_iterator_tag;
+        using iterator_category = std::input_iterator_tag; // elements are values
+
+        Iterator() noexcept = default;
+
+        Virtual_Character operator*() const noexcept { return code; }
+
+        [[gnu::always_inline]] Iterator& operator++() {
+            const UTF8_String_Data& text = *data;
+            offset += size;
+            const auto end = static_cast<std::uint32_t>(text.Size);
+            if (offset >= end) [[unlikely]] {
+                if (offset > end) {
+                    Implementation::UTF8_Strings::Raise_Position_Out_Of_Range();
+                }
+                size = 0;
+                code = Implementation::Strings::No_Character;
+                return *this;
+            }
+            size = Implementation::Text_Segmentation::Decode(
+                Implementation::Text_Segmentation::Text{text.Storage_Address, end}, offset, code);
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        Iterator& operator--() {
+            const UTF8_String_Data& text = *data;
+            offset = Implementation::Text_Segmentation::Decode_Backward(
+                Implementation::Text_Segmentation::Text{text.Storage_Address,
+                                                        static_cast<std::uint32_t>(text.Size)},
+                offset, code);
+            size = static_cast<std::uint32_t>(Implementation::UTF8_Encoding::Encoded_Length(code));
+            return *this;
+        }
+        Iterator operator--(int) {
+            Iterator before = *this;
+            --*this;
+            return before;
+        }
+
+        friend bool operator==(const Iterator& Left, const Iterator& Right) noexcept {
+            return Left.offset == Right.offset;
+        }
+
+    private:
+        friend class Character_Range;
+
+        const UTF8_String_Data* data = nullptr;
+        std::uint32_t offset = 0; // of the current character
+        std::uint32_t size = 0;   // its code units (0 at the end)
+        Virtual_Character code = Implementation::Strings::No_Character;
+    };
+
+    Character_Range() noexcept = default;
+    explicit Character_Range(const Virtual_String& Text) noexcept
+        : data(Internals::Data_Access_Constant(Text)) {}
+
+    Iterator begin() const {
+        Iterator result;
+        result.data = data;
+        result.offset = 0;
+        result.size = 0;
+        if (data != nullptr) {
+            // Steps onto the first character (or the end of an empty text).
+            ++result;
+        }
+        return result;
+    }
+    auto back() const { return this->last_element(); }
+    Iterator end() const noexcept {
+        Iterator result;
+        result.data = data;
+        result.offset = data == nullptr ? 0 : static_cast<std::uint32_t>(data->Size);
+        return result;
+    }
+
+private:
+    const UTF8_String_Data* data = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Grapheme clusters and words: the step forward of the segment iterators, over a range's text
+
+namespace Steps {
+
+// The next segment after Last (a position with a character after it, or the before-first
+// position), found by Walk from the character Ahead when it is known (Size above 0). Returns
+// false at the end of the text (First := the after-last position).
+//
+// The character ahead is kept as two words (offset and size; code point and record), each
+// written and read whole, as the segment iterators keep it: narrower reads of a wider write
+// could not take the value from the pending write.
+struct Ahead_Character {
+    std::uint64_t Place = 0;
+    std::uint64_t Value = 0;
+
+    Implementation::Text_Segmentation::Character Get() const noexcept {
+        return {static_cast<std::uint32_t>(Place),
+                static_cast<std::uint32_t>(Place >> 32),
+                static_cast<char32_t>(Value),
+                {static_cast<std::uint32_t>(Value >> 32)}};
+    }
+    void Set(const Implementation::Text_Segmentation::Character& Read) noexcept {
+        Place = Read.Offset | std::uint64_t{Read.Size} << 32;
+        Value = Read.Code | std::uint64_t{Read.Record.Raw} << 32;
+    }
+};
+
+template <typename Walk>
+[[gnu::always_inline]] inline bool Step_Segment(const UTF8_String_Data& Data, Cursor& First,
+                                                Cursor& Last, Ahead_Character& Ahead,
+                                                Walk&& Walker) {
+    namespace TS = Implementation::Text_Segmentation;
+    namespace UTF8 = Implementation::UTF8_Strings;
+    const TS::Text in{Data.Storage_Address, static_cast<std::uint32_t>(Data.Size)};
+    TS::Character next = Ahead.Get();
+    Cursor first;
+    if (next.Size != 0 && Last.Index < Data.Length) [[likely]] {
+        // The previous step read the character after the segment already.
+        first = Cursor{static_cast<UTF8_Code_Unit_Offset>(next.Offset),
+                       static_cast<std::int32_t>(
+                           static_cast<std::uint32_t>(Last.UTF16_Offset) +
+                           static_cast<std::uint32_t>(TS::UTF16_Units(
+                               next.Offset - static_cast<std::uint32_t>(Last.UTF8_Offset)))),
+                       Last.Index + 1};
+    } else {
+        first = Last;
+        if (!UTF8::Forward(Data, first)) {
+            First = first;
+            Ahead = Ahead_Character{};
+            return false;
+        }
+        next = TS::Read_Character(in, static_cast<std::uint32_t>(first.UTF8_Offset));
+        if (next.Size == 0) [[unlikely]] {
+            UTF8::Raise_Position_Out_Of_Range();
+        }
+    }
+    const TS::Extent extent = Walker(in, next);
+    Ahead.Set(next);
+    First = first;
+    Last = Cursor{static_cast<UTF8_Code_Unit_Offset>(extent.Offset),
+                  static_cast<std::int32_t>(static_cast<std::uint32_t>(first.UTF16_Offset) +
+                                            static_cast<std::uint32_t>(extent.UTF16_Units)),
+                  first.Index + extent.Characters};
+    return true;
+}
+
+// The walks of the two kinds of segments.
+struct Cluster_Walk {
+    [[gnu::always_inline]] Implementation::Text_Segmentation::Extent
+    operator()(const Implementation::Text_Segmentation::Text& In,
+               Implementation::Text_Segmentation::Character& Next) const {
+        return Implementation::Text_Segmentation::Walk_Grapheme_Cluster(In, Next);
+    }
+};
+struct Word_Walk {
+    Implementation::Text_Segmentation::Word_Kind& Kind;
+
+    [[gnu::always_inline]] Implementation::Text_Segmentation::Extent
+    operator()(const Implementation::Text_Segmentation::Text& In,
+               Implementation::Text_Segmentation::Character& Next) const {
+        return Implementation::Text_Segmentation::Walk_Word_Segment(In, Next, Kind);
+    }
+};
+
+// The after-last position of Data (UTF-16 offset 0 counted from the end).
+inline Cursor After_Last(const UTF8_String_Data* Data) noexcept {
+    if (Data == nullptr) {
+        return Cursor{0, 0, 1};
+    }
+    return Cursor{Data->Size, 0, Data->Length + 1};
+}
+
+} // namespace Steps
+
+class Grapheme_Cluster_Range : public Steps::Range_Base<Grapheme_Cluster_Range> {
+public:
+    class QORVI_API Iterator {
+    public:
+        using value_type = Grapheme_Cluster;
+        using difference_type = std::ptrdiff_t;
+        using iterator_concept = std::bidirectional_iterator_tag;
+        using iterator_category = std::input_iterator_tag;
+
+        Iterator() noexcept = default;
+
+        Grapheme_Cluster operator*() const noexcept { return Grapheme_Cluster(data, first, last); }
+
+        [[gnu::always_inline]] Iterator& operator++() {
+            Steps::Step_Segment(*data, first, last, ahead, Steps::Cluster_Walk{});
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        // The previous cluster (out of line: clusters are found backward by looking back).
+        Iterator& operator--();
+        Iterator operator--(int) {
+            Iterator before = *this;
+            --*this;
+            return before;
+        }
+
+        friend bool operator==(const Iterator& Left, const Iterator& Right) noexcept {
+            return Left.first.Index == Right.first.Index;
+        }
+
+    private:
+        friend class Grapheme_Cluster_Range;
+
+        const UTF8_String_Data* data = nullptr;
+        Cursor first;
+        Cursor last;
+        Steps::Ahead_Character ahead;
+    };
+
+    Grapheme_Cluster_Range() noexcept = default;
+    explicit Grapheme_Cluster_Range(const Virtual_String& Text) noexcept
+        : data(Internals::Data_Access_Constant(Text)) {}
+
+    Iterator begin() const {
+        Iterator result;
+        result.data = data;
+        result.first = Implementation::Strings::Position_Before_First_Character;
+        result.last = result.first;
+        if (data == nullptr) {
+            return end();
+        }
+        ++result;
+        return result;
+    }
+    auto back() const { return this->last_element(); }
+    Iterator end() const noexcept {
+        Iterator result;
+        result.data = data;
+        result.first = Steps::After_Last(data);
+        result.last = result.first;
+        return result;
+    }
+
+private:
+    const UTF8_String_Data* data = nullptr;
+};
+
+// Words walk forward only, as Word_Iterator does.
+class Word_Range : public Steps::Range_Base<Word_Range> {
+public:
+    class Iterator {
+    public:
+        using value_type = Word;
+        using difference_type = std::ptrdiff_t;
+        using iterator_concept = std::forward_iterator_tag;
+        using iterator_category = std::input_iterator_tag;
+
+        Iterator() noexcept = default;
+
+        Word operator*() const noexcept { return Word(data, first, last, kind); }
+
+        [[gnu::always_inline]] Iterator& operator++() {
+            Implementation::Text_Segmentation::Word_Kind found =
+                Implementation::Text_Segmentation::Word_Kind::TEXT;
+            Steps::Step_Segment(*data, first, last, ahead, Steps::Word_Walk{found});
+            kind = static_cast<Cursors::Iterators::Words::Element_Kind>(found);
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+
+        friend bool operator==(const Iterator& Left, const Iterator& Right) noexcept {
+            return Left.first.Index == Right.first.Index;
+        }
+
+    private:
+        friend class Word_Range;
+
+        const UTF8_String_Data* data = nullptr;
+        Cursor first;
+        Cursor last;
+        Steps::Ahead_Character ahead;
+        Cursors::Iterators::Words::Element_Kind kind =
+            Cursors::Iterators::Words::Element_Kind::TEXT;
+    };
+
+    Word_Range() noexcept = default;
+    explicit Word_Range(const Virtual_String& Text) noexcept
+        : data(Internals::Data_Access_Constant(Text)) {}
+
+    Iterator begin() const {
+        Iterator result;
+        result.data = data;
+        result.first = Implementation::Strings::Position_Before_First_Character;
+        result.last = result.first;
+        if (data == nullptr) {
+            return end();
+        }
+        ++result;
+        return result;
+    }
+    Iterator end() const noexcept {
+        Iterator result;
+        result.data = data;
+        result.first = Steps::After_Last(data);
+        result.last = result.first;
+        return result;
+    }
+
+private:
+    const UTF8_String_Data* data = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Lines
+
+class Line_Range : public Steps::Range_Base<Line_Range> {
+public:
+    class QORVI_API Iterator {
+    public:
+        using value_type = Line;
+        using difference_type = std::ptrdiff_t;
+        using iterator_concept = std::bidirectional_iterator_tag;
+        using iterator_category = std::input_iterator_tag;
+
+        Iterator() noexcept = default;
+
+        Line operator*() const;
+
+        // The next (previous) line, found by the line searches of Line_Iterator.
+        Iterator& operator++();
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        Iterator& operator--();
+        Iterator operator--(int) {
+            Iterator before = *this;
+            --*this;
+            return before;
+        }
+
+        friend bool operator==(const Iterator& Left, const Iterator& Right) noexcept {
+            return Left.first.Index == Right.first.Index;
+        }
+
+    private:
+        friend class Line_Range;
+
+        const UTF8_String_Data* data = nullptr;
+        Line_Terminator_Set terminators;
+        bool keep_terminator = false;
+        // The line's first character, its last character with the terminator, and the
+        // terminator's first character (invalid when it has none).
+        Cursor first;
+        Cursor last;
+        Cursor terminator;
+    };
+
+    Line_Range() noexcept = default;
+    Line_Range(const Virtual_String& Text, Line_Terminator_Set Terminators,
+               bool Keep_Terminator) noexcept
+        : data(Internals::Data_Access_Constant(Text)), terminators(Terminators),
+          keep_terminator(Keep_Terminator) {}
+
+    Iterator begin() const {
+        Iterator result = start();
+        result.first = Implementation::Strings::Position_Before_First_Character;
+        result.last = result.first;
+        if (data == nullptr) {
+            return end();
+        }
+        ++result;
+        return result;
+    }
+    auto back() const { return this->last_element(); }
+    Iterator end() const noexcept {
+        Iterator result = start();
+        result.first = Steps::After_Last(data);
+        result.last = result.first;
+        return result;
+    }
+
+private:
+    Iterator start() const noexcept {
+        Iterator result;
+        result.data = data;
+        result.terminators = terminators;
+        result.keep_terminator = keep_terminator;
+        return result;
+    }
+
+    const UTF8_String_Data* data = nullptr;
+    Line_Terminator_Set terminators;
+    bool keep_terminator = false;
+};
+
+static_assert(std::ranges::bidirectional_range<Character_Range> &&
+              std::ranges::view<Character_Range> && std::ranges::common_range<Character_Range>);
+static_assert(std::ranges::bidirectional_range<Grapheme_Cluster_Range> &&
+              std::ranges::view<Grapheme_Cluster_Range>);
+static_assert(std::ranges::forward_range<Word_Range> && std::ranges::view<Word_Range>);
+static_assert(std::ranges::bidirectional_range<Line_Range> && std::ranges::view<Line_Range>);
+
+} // namespace Qorvi::Strings::Ranges
+
+// The iterators do not point into the range objects: an iterator stays usable when its range
+// is gone (as long as the string is there).
+template <>
+inline constexpr bool std::ranges::enable_borrowed_range<Qorvi::Strings::Ranges::Character_Range> =
+    true;
+template <>
+inline constexpr bool
+    std::ranges::enable_borrowed_range<Qorvi::Strings::Ranges::Grapheme_Cluster_Range> = true;
+template <>
+inline constexpr bool std::ranges::enable_borrowed_range<Qorvi::Strings::Ranges::Word_Range> = true;
+template <>
+inline constexpr bool std::ranges::enable_borrowed_range<Qorvi::Strings::Ranges::Line_Range> = true;
+
+namespace Qorvi::Strings {
+
+// The characters of Text, as code points.
+inline Ranges::Character_Range Characters_Of(const Virtual_String& Text) noexcept {
+    return Ranges::Character_Range(Text);
+}
+// Its extended grapheme clusters.
+inline Ranges::Grapheme_Cluster_Range Grapheme_Clusters_Of(const Virtual_String& Text) noexcept {
+    return Ranges::Grapheme_Cluster_Range(Text);
+}
+// Its word segments: words, and the runs of spaces, line breaks and punctuation between them
+// (Kind tells them apart).
+inline Ranges::Word_Range Words_Of(const Virtual_String& Text) noexcept {
+    return Ranges::Word_Range(Text);
+}
+// Its lines, cut by the members of Terminators, with their terminators or without them (as
+// Line_Iterator and Split_Lines: no empty line after a final terminator, none in an empty text).
+inline Ranges::Line_Range Lines_Of(const Virtual_String& Text,
+                                   Line_Terminator_Set Terminators = New_Line_Function,
+                                   bool Keep_Terminator = false) noexcept {
+    return Ranges::Line_Range(Text, Terminators, Keep_Terminator);
+}
+
+// A range of a temporary string would outlive it.
+void Characters_Of(const Virtual_String&&) = delete;
+void Grapheme_Clusters_Of(const Virtual_String&&) = delete;
+void Words_Of(const Virtual_String&&) = delete;
+void Lines_Of(const Virtual_String&&, Line_Terminator_Set = New_Line_Function,
+              bool = false) = delete;
+
+} // namespace Qorvi::Strings
