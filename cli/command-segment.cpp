@@ -106,22 +106,29 @@ void append_escaped(std::string& Target, std::string_view Text) {
     }
 }
 
-// The members every segment has: its text and its place in the whole input.
+// The members every segment has: its text and its place in the whole input. An empty segment
+// (an empty line without its terminator) has no last character: its last offsets are those
+// just before its first one, as its last index is, so -1 for one at the start of the input.
 JSON_Object segment_object(std::string_view Text, const Strings::Cursors::Abstract_Cursor& Item,
                            const Position& Base) {
+    const bool empty = Item.Last_Character_Index() < Item.First_Character_Index();
+    const std::int64_t first_utf8 = Item.First_UTF8_Offset();
+    const std::int64_t first_utf16 = Item.First_UTF16_Offset();
+    const std::int64_t last_utf8 = empty ? first_utf8 - 1 : Item.Last_UTF8_Offset();
+    const std::int64_t last_utf16 = empty ? first_utf16 - 1 : Item.Last_UTF16_Offset();
     JSON_Object object;
     object.Member("text").String(Text);
     object.Member("first").Integer(Base.Characters + Item.First_Character_Index());
     object.Member("last").Integer(Base.Characters + Item.Last_Character_Index());
     object.Member("utf8")
         .Begin_Array()
-        .Integer(Base.UTF8_Units + Item.First_UTF8_Offset())
-        .Integer(Base.UTF8_Units + Item.Last_UTF8_Offset())
+        .Integer(Base.UTF8_Units + first_utf8)
+        .Integer(Base.UTF8_Units + last_utf8)
         .End_Array();
     object.Member("utf16")
         .Begin_Array()
-        .Integer(Base.UTF16_Units + Item.First_UTF16_Offset())
-        .Integer(Base.UTF16_Units + Item.Last_UTF16_Offset())
+        .Integer(Base.UTF16_Units + first_utf16)
+        .Integer(Base.UTF16_Units + last_utf16)
         .End_Array();
     return object;
 }
