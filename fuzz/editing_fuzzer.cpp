@@ -11,8 +11,8 @@
 //   the copy's text equals its own model (copies never see each other's edits);
 // - every marker and character iterator whose character is still there stands on it (index,
 //   UTF-8 and UTF-16 offsets, and for iterators the character), and every one whose character
-//   was removed is invalid; a grapheme cluster iterator's ends follow their characters the
-//   same way;
+//   was removed is invalid; a grapheme cluster iterator follows its first character the same
+//   way and then holds the whole cluster of the new text that contains it;
 // - after an assignment every referrer of the string is invalid;
 // - characters that are not scalar values raise Constraint_Error and change nothing.
 // Clear and moves tell no referrer: the iterators left behind keep being stepped and read, and
@@ -530,14 +530,22 @@ private:
             return false;
         });
         if (cluster) {
+            // After an edit the iterator reads its cluster again at its first character: it
+            // holds the whole cluster of the new text that contains that character.
             const std::int32_t first = model.Index_Of(cluster->First_Id);
-            const std::int32_t last = model.Index_Of(cluster->Last_Id);
-            if (first == 0 || last == 0) {
+            if (first == 0) {
                 FUZZ_CHECK(!cluster->Iterator.Is_Valid());
                 cluster.reset();
             } else {
-                check_on(cluster->Iterator, first, false);
-                check_on(cluster->Iterator, last, true);
+                FUZZ_CHECK(cluster->Iterator.Is_Valid());
+                const std::int32_t from = cluster->Iterator.First_Character_Index();
+                const std::int32_t to = cluster->Iterator.Last_Character_Index();
+                FUZZ_CHECK(from >= 1 && from <= first && first <= to &&
+                           to <= static_cast<std::int32_t>(model.Characters.size()));
+                check_on(cluster->Iterator, from, false);
+                check_on(cluster->Iterator, to, true);
+                cluster->First_Id = model.Identities[static_cast<std::size_t>(from - 1)];
+                cluster->Last_Id = model.Identities[static_cast<std::size_t>(to - 1)];
             }
         }
         // Referrers left behind by Clear or a move: any answer, or Program_Error or

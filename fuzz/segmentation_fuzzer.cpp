@@ -6,8 +6,8 @@
 // overlap from the first character to the last, so that they concatenate to the text; each
 // segment's Element is its characters; its character indices and its UTF-8 and UTF-16 code
 // unit offsets equal those counted here from the code points; where the iterator walks
-// backward, the backward walk from the end gives the same segments in reverse order (and where
-// it does not, Backward raises Program_Error). For lines, the segments are also those of a line
+// backward (all of them), the backward walk from the end gives the same segments in reverse
+// order. For lines, the segments are also those of a line
 // splitter written here, and the string's Split_Lines agrees.
 #include "fuzz_support.hpp"
 
@@ -145,9 +145,13 @@ void words(const Indexed_Text& Text) {
         }
     }
     check_tiling(Text, forward);
-    // Word segments are walked forward only.
-    auto it = Strings::After_Last_Word(Text.String);
-    FUZZ_EXPECT_RAISE(Qorvi::Program_Error, it.Backward());
+
+    std::vector<Segment> backward;
+    for (auto it = Strings::After_Last_Word(Text.String); it.Backward();) {
+        backward.push_back(checked_segment(Text, it));
+    }
+    std::reverse(backward.begin(), backward.end());
+    FUZZ_CHECK(backward == forward);
 }
 
 // A line as the splitter below finds it: its first character, its length without the

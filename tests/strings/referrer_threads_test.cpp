@@ -95,7 +95,13 @@ TEST(Referrer_Threads, ConstStringServesIteratorsAndMarkersOfManyThreads) {
 // still alive must be in its string's list: an edit moves each of them, and none is lost or
 // moved twice.
 TEST(Referrer_Threads, TakeoverWhileTheFirstThreadChangesTheLists) {
+    // ThreadSanitizer builds always lock (they cannot see the barrier), so a few rounds there
+    // check the locked way; the takeover itself is raced in the other builds.
+#if defined(__SANITIZE_THREAD__)
+    constexpr int strings = 10;
+#else
     constexpr int strings = 600;
+#endif
     constexpr int steps = 2'000;
     constexpr int kept = 16;
     for (int round = 0; round < strings; ++round) {
