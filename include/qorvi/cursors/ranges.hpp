@@ -584,6 +584,7 @@ static_assert(std::ranges::bidirectional_range<Line_Range> && std::ranges::view<
 
 // The iterators do not point into the range objects: an iterator stays usable when its range
 // is gone (as long as the string is there).
+#ifndef QORVI_DOCUMENTATION // the reference generator cannot place these specializations
 template <>
 inline constexpr bool std::ranges::enable_borrowed_range<Qorvi::Strings::Ranges::Character_Range> =
     true;
@@ -594,6 +595,7 @@ template <>
 inline constexpr bool std::ranges::enable_borrowed_range<Qorvi::Strings::Ranges::Word_Range> = true;
 template <>
 inline constexpr bool std::ranges::enable_borrowed_range<Qorvi::Strings::Ranges::Line_Range> = true;
+#endif
 
 namespace Qorvi::Strings {
 

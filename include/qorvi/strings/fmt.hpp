@@ -13,6 +13,7 @@
 #include <qorvi/strings/virtual_string.hpp>
 #include <string_view>
 
+#ifndef QORVI_DOCUMENTATION // the reference generator cannot place this specialization
 template <typename Char_Type>
 struct fmt::formatter<Qorvi::Strings::Virtual_String, Char_Type>
     : fmt::formatter<fmt::basic_string_view<Char_Type>, Char_Type> {
@@ -26,3 +27,4 @@ struct fmt::formatter<Qorvi::Strings::Virtual_String, Char_Type>
             fmt::basic_string_view<Char_Type>(text.data(), text.size()), Context);
     }
 };
+#endif
