@@ -6,6 +6,7 @@
 // Every question is answered from the text around one position: the walks and the placing on
 // any character ask the same function, so they cannot disagree.
 
+#include <array>
 #include <qorvi/cursors/internal/text_segmentation.hpp>
 
 namespace Qorvi::Implementation::Text_Segmentation {
@@ -56,24 +57,34 @@ struct Item {
     unsigned Value;
 };
 
-unsigned resolved(char32_t code) {
+// LB1: the value each Line_Break value stands for; Complex_Context (SA) depends on the general
+// category and is marked with No_Resolution.
+constexpr unsigned No_Resolution = 255;
+
+constexpr std::array<std::uint8_t, 64> make_resolution() noexcept {
+    std::array<std::uint8_t, 64> table{};
+    for (unsigned v = 0; v < 64; ++v) {
+        table[v] = static_cast<std::uint8_t>(v);
+    }
+    table[V(LB_Values::LB_AI)] = static_cast<std::uint8_t>(AL);
+    table[V(LB_Values::LB_SG)] = static_cast<std::uint8_t>(AL);
+    table[V(LB_Values::LB_XX)] = static_cast<std::uint8_t>(AL);
+    table[V(LB_Values::LB_CJ)] = static_cast<std::uint8_t>(NS);
+    table[V(LB_Values::LB_SA)] = No_Resolution;
+    return table;
+}
+
+constexpr std::array<std::uint8_t, 64> resolution = make_resolution();
+
+inline unsigned resolved(char32_t code) {
     const unsigned v = UCD_Secondary::LB_Field.Get(UCD_Secondary::Get_Secondary_Data(code).Raw);
-    switch (static_cast<LB_Values>(v)) {
-    case LB_Values::LB_AI:
-    case LB_Values::LB_SG:
-    case LB_Values::LB_XX:
-        return AL;
-    case LB_Values::LB_SA: {
-        const auto category = UCD_Core::Get_Core_Data(code).GC();
-        return category == UCD_Core::GC_Values::GC_MN || category == UCD_Core::GC_Values::GC_MC
-                   ? CM
-                   : AL;
+    const unsigned r = resolution[v];
+    if (r != No_Resolution) [[likely]] {
+        return r;
     }
-    case LB_Values::LB_CJ:
-        return NS;
-    default:
-        return v;
-    }
+    const auto category = UCD_Core::Get_Core_Data(code).GC();
+    return category == UCD_Core::GC_Values::GC_MN || category == UCD_Core::GC_Values::GC_MC ? CM
+                                                                                            : AL;
 }
 
 Item item_at(const Text& text, std::uint32_t offset) {
@@ -558,6 +569,10 @@ constexpr Line_Pair_Table make_line_pair_table() noexcept {
 
 constexpr Line_Pair_Table line_pair_table = make_line_pair_table();
 
+constexpr std::uint32_t Value_Mask = 0x3F;
+constexpr std::uint32_t Resolved_Mark = 0x8080'0000;
+static_assert((Resolved_Mark & UCD_Core::Core_Data_Reserved_Mask) == Resolved_Mark);
+
 } // namespace
 
 Extent Walk_Line_Segment(const Text& In_Text, Character& Next, bool& Mandatory) {
@@ -565,7 +580,10 @@ Extent Walk_Line_Segment(const Text& In_Text, Character& Next, bool& Mandatory) 
     std::uint32_t size = Next.Size;
     // The value of the character before the position as the rules see it (a mark attached to
     // it does not change it), and whether the character right before is a joiner (LB8a).
-    unsigned b = resolved(Next.Code);
+    // The walk before leaves the resolved value of the character after its segment in the
+    // record's place, marked with reserved bits no real record has.
+    unsigned b = (Next.Record.Raw & ~Value_Mask) == Resolved_Mark ? Next.Record.Raw & Value_Mask
+                                                                  : resolved(Next.Code);
     bool after_joiner = b == ZWJ;
     if (In(b, Marks)) {
         b = AL; // LB10: the segment starts with it, so nothing it could attach to precedes
@@ -599,7 +617,8 @@ Extent Walk_Line_Segment(const Text& In_Text, Character& Next, bool& Mandatory) 
             }
             if (rule != 1) {
                 Mandatory = rule == 3;
-                break;
+                Next = Character{at, next_size, code, Core_Data_Record{Resolved_Mark | a}};
+                return end;
             }
         }
         end.Characters += 1;
@@ -616,7 +635,7 @@ Extent Walk_Line_Segment(const Text& In_Text, Character& Next, bool& Mandatory) 
             b = AL; // LB10 (it joined by LB8a)
         }
     }
-    Next = Read_Character(In_Text, end.Offset + size);
+    Next = Character{end.Offset + size, 0, 0, Unread_Record};
     return end;
 }
 

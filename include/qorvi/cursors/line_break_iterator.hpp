@@ -52,7 +52,7 @@ public:
 
     // The next segment: false (and after the last segment) when there is none. Detached:
     // Constraint_Error.
-    bool Forward() override {
+    [[gnu::always_inline]] bool Forward() override {
         if (Owner() == nullptr) {
             Implementation::Iterators::Raise_Detached();
         }
