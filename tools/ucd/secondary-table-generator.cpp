@@ -263,6 +263,13 @@ void generate(const std::filesystem::path& ucd, const std::filesystem::path& out
     source.array("const std::array<std::uint8_t, 128> SB_ASCII_Values",
                  std::span<const std::uint8_t>(ascii_sb), 2, 16);
     source.line();
+    std::vector<std::uint8_t> ascii_lb;
+    for (char32_t c = 0; c < 128; ++c) {
+        ascii_lb.push_back(static_cast<std::uint8_t>(lb[c]));
+    }
+    source.array("const std::array<std::uint8_t, 128> LB_ASCII_Values",
+                 std::span<const std::uint8_t>(ascii_lb), 2, 16);
+    source.line();
     source.line("const std::span<const std::uint16_t> Script_Set_Starts{set_starts};");
     source.line("const std::span<const std::uint8_t> Script_Set_Codes{set_codes};");
     source.line();

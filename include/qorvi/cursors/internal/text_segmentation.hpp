@@ -797,10 +797,7 @@ QORVI_API Line_Break Line_Break_Before(const Text& In, std::uint32_t Offset);
 // with one has a mandatory break after it.
 QORVI_API bool Is_Mandatory_Break_After(const Text& In, std::uint32_t Offset);
 
-// Walks the segment between two break opportunities that starts with Next (a character of In):
-// the offset of its last character and how far that is, and whether the break after it is
-// mandatory; Next becomes the character after it (Size 0 at the end).
-QORVI_API Extent Walk_Line_Segment(const Text& In, Character& Next, bool& Mandatory);
+// The forward walk over line-break segments is in line_break_rules.hpp.
 
 // Walks back the segment that ends with the character at Last (Last < Size).
 QORVI_API Extent Walk_Line_Segment_Backward(const Text& In, std::uint32_t Last);
