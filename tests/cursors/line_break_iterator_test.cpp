@@ -57,6 +57,43 @@ TEST(Line_Break_Iterator_Conformance, EveryLineForwardBackwardAndFromEveryCharac
     }
 }
 
+TEST(Line_Break_Iterator, RandomTextBothWaysAndFromAnywhere) {
+    // Characters of the classes the quick walk settles itself and of those it leaves to the
+    // full rules: spaces after ZW, OP, QU, CL, CP and B2, marks, joiners, numbers, regional
+    // indicators, emoji bases and modifiers, Brahmic aksaras, quotation marks.
+    const std::u32string pool =
+        U"a1 $%.,-()[\u201C\u201D\u00AB\u00BB\"\u200B\u2060\u00A0\u0301\u200D\u2014"
+        U"\u3002\u65E5\u3041\u05D0\n\r\u000B\u0085\U0001F1FA\U0001F1F8\U0001F44D"
+        U"\U0001F3FB\u1B05\u1B44\u25CC\U00011003\u1B72\t/!?";
+    std::uint32_t state = 77;
+    for (int round = 0; round < 800; ++round) {
+        std::u32string text;
+        const std::uint32_t length = 1 + static_cast<std::uint32_t>(round % 30);
+        for (std::uint32_t i = 0; i < length; ++i) {
+            state = state * 1103515245u + 12345u;
+            text += pool[(state >> 16) % pool.size()];
+        }
+        const Virtual_String s(text);
+        SCOPED_TRACE(s.Image());
+        std::vector<Span> forward;
+        for (auto it = Before_First_Line_Segment(s); it.Forward();) {
+            forward.push_back(span_of(it));
+        }
+        std::vector<Span> backward;
+        for (auto it = After_Last_Line_Segment(s); it.Backward();) {
+            backward.insert(backward.begin(), span_of(it));
+        }
+        EXPECT_EQ(backward, forward);
+        auto character = s.At_First_Character();
+        for (const Span& span : forward) {
+            for (Qorvi::Character_Count i = 0; i < span.Length; ++i) {
+                EXPECT_EQ(span_of(At_Line_Segment(s, character)), span);
+                character.Forward();
+            }
+        }
+    }
+}
+
 TEST(Line_Break_Iterator, SegmentsAndMandatoryBreaks) {
     struct Case {
         std::u32string Text;

@@ -74,6 +74,42 @@ TEST(Sentence_Iterator_Conformance, EveryLineForwardBackwardAndFromEveryCharacte
     }
 }
 
+// A random text of characters from every Sentence_Break value and around the terminators.
+std::u32string random_text(std::uint32_t& State, const std::u32string& Pool, std::uint32_t Length) {
+    std::u32string text;
+    for (std::uint32_t i = 0; i < Length; ++i) {
+        State = State * 1103515245u + 12345u;
+        text += Pool[(State >> 16) % Pool.size()];
+    }
+    return text;
+}
+
+TEST(Sentence_Iterator, RandomTextBothWaysAndFromAnywhere) {
+    const std::u32string pool = U"aB1 .?!,:;\"')(\u201D\n\r\u2029\u0301\u00AD\u3002\u05D0\t\u0085"
+                                U"\u00A0\uFF0E\u2024";
+    std::uint32_t state = 2024;
+    for (int round = 0; round < 600; ++round) {
+        const Virtual_String s(
+            random_text(state, pool, 1 + static_cast<std::uint32_t>(round % 40)));
+        SCOPED_TRACE(s.Image());
+        const std::vector<Span> forward = forward_walk(s);
+        Qorvi::Character_Count next = 1;
+        for (const Span& span : forward) {
+            EXPECT_EQ(span.First, next);
+            next += span.Length;
+        }
+        EXPECT_EQ(next, s.Character_Length() + 1);
+        EXPECT_EQ(backward_walk(s), forward);
+        auto character = s.At_First_Character();
+        for (const Span& span : forward) {
+            for (Qorvi::Character_Count i = 0; i < span.Length; ++i) {
+                EXPECT_EQ(span_of(At_Sentence(s, character)), span);
+                character.Forward();
+            }
+        }
+    }
+}
+
 TEST(Sentence_Iterator, SentencesOfAText) {
     const std::pair<std::u32string, std::vector<std::u32string>> cases[] = {
         {U"Hello there. How are you? Fine!", {U"Hello there. ", U"How are you? ", U"Fine!"}},

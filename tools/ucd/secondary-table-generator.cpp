@@ -237,10 +237,6 @@ void generate(const std::filesystem::path& ucd, const std::filesystem::path& out
     source.line();
     source.line("namespace {");
     source.line();
-    source.array("constexpr std::array<std::uint32_t, " + std::to_string(packer.data().size()) +
-                     "> records",
-                 std::span(packer.data()), 8, 8);
-    source.line();
     source.array("constexpr std::array<std::uint16_t, " + std::to_string(set_starts.size()) +
                      "> set_starts",
                  std::span<const std::uint16_t>(set_starts), 4, 12);
@@ -251,10 +247,29 @@ void generate(const std::filesystem::path& ucd, const std::filesystem::path& out
     source.line();
     source.line("} // namespace");
     source.line();
+    source.line("static_assert(" + std::to_string(packer.data().size()) +
+                " == Secondary_Record_Count, \"the generated data does not fit "
+                "Secondary_Data_Table\");");
     source.array("const std::array<std::uint16_t, Secondary_Page_Count> Secondary_Index_Table",
                  std::span(index), 4, 12);
     source.line();
-    source.line("const std::span<const std::uint32_t> Secondary_Data_Table{records};");
+    source.array("const std::array<std::uint32_t, Secondary_Record_Count> Secondary_Data_Table",
+                 std::span(packer.data()), 8, 8);
+    source.line();
+    std::vector<std::uint8_t> ascii_sb;
+    for (char32_t c = 0; c < 128; ++c) {
+        ascii_sb.push_back(static_cast<std::uint8_t>(sb[c]));
+    }
+    source.array("const std::array<std::uint8_t, 128> SB_ASCII_Values",
+                 std::span<const std::uint8_t>(ascii_sb), 2, 16);
+    source.line();
+    std::vector<std::uint8_t> ascii_lb;
+    for (char32_t c = 0; c < 128; ++c) {
+        ascii_lb.push_back(static_cast<std::uint8_t>(lb[c]));
+    }
+    source.array("const std::array<std::uint8_t, 128> LB_ASCII_Values",
+                 std::span<const std::uint8_t>(ascii_lb), 2, 16);
+    source.line();
     source.line("const std::span<const std::uint16_t> Script_Set_Starts{set_starts};");
     source.line("const std::span<const std::uint8_t> Script_Set_Codes{set_codes};");
     source.line();

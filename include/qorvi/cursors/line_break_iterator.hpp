@@ -17,6 +17,7 @@
 // iterator becomes invalid and detached.
 #pragma once
 
+#include <qorvi/cursors/internal/line_break_rules.hpp>
 #include <qorvi/cursors/internal/segment_iterator_base.hpp>
 
 namespace Qorvi::Strings::Cursors::Iterators::Line_Breaks {
@@ -52,7 +53,7 @@ public:
 
     // The next segment: false (and after the last segment) when there is none. Detached:
     // Constraint_Error.
-    bool Forward() override {
+    [[gnu::always_inline]] bool Forward() override {
         if (Owner() == nullptr) {
             Implementation::Iterators::Raise_Detached();
         }
@@ -88,7 +89,7 @@ private:
     }
 
     // The segment that starts with the character Ahead, and whether a mandatory break ends it.
-    Implementation::Text_Segmentation::Extent
+    [[gnu::always_inline]] Implementation::Text_Segmentation::Extent
     segment_from(const Implementation::Text_Segmentation::Text& In,
                  Implementation::Text_Segmentation::Character& Ahead) {
         return Implementation::Text_Segmentation::Walk_Line_Segment(In, Ahead, mandatory);

@@ -655,24 +655,98 @@ QORVI_API bool Is_Sentence_Boundary(const Text& In, std::uint32_t Offset);
 
 // Walks the sentence that starts with Next (a character of In): the offset of its last
 // character and how far that is; Next becomes the character after it (Size 0 at the end).
+namespace Sentence_Rules {
+
+// Whether the characters before a position, as the rules see them (SB5: ignorable ones belong
+// to the character before), end with the terminator pattern SATerm Close* (Terminated) or
+// SATerm Close* Sp+ (Spaced), or with a paragraph separator. Only there can a boundary be.
+enum Pattern : std::uint8_t { Plain, Terminated, Spaced, Separated };
+
+// The pattern after a character of value V follows the pattern S before it.
+constexpr std::uint8_t next_pattern(unsigned S, unsigned V) noexcept {
+    if (In(V, Ignorable)) {
+        return static_cast<std::uint8_t>(S);
+    }
+    if (In(V, SA_Term)) {
+        return Terminated;
+    }
+    if (In(V, Para_Sep)) {
+        return Separated;
+    }
+    if (V == Sentence_Rules::V(SB_Values::SB_CL)) {
+        return S == Terminated ? Terminated : Plain;
+    }
+    if (V == Sentence_Rules::V(SB_Values::SB_SP)) {
+        return S == Terminated || S == Spaced ? Spaced : Plain;
+    }
+    return Plain;
+}
+
+struct Pattern_Table {
+    std::uint8_t Next[4 * 16];
+};
+
+constexpr Pattern_Table make_pattern_table() noexcept {
+    Pattern_Table table{};
+    for (unsigned s = 0; s < 4; ++s) {
+        for (unsigned v = 0; v < 16; ++v) {
+            table.Next[s * 16 + v] = next_pattern(s, v);
+        }
+    }
+    return table;
+}
+
+inline constexpr Pattern_Table Patterns = make_pattern_table();
+
+} // namespace Sentence_Rules
+
 [[gnu::always_inline]] inline Extent Walk_Sentence(const Text& In, Character& Next) {
     using namespace Sentence_Rules;
-    using UCD_Secondary::SB_Values;
-    // Whether the characters before the position, as the rules see them (SB5: ignorable ones
-    // belong to the character before), end with the terminator pattern: SATerm Close*
-    // (Terminated) or SATerm Close* Sp+ (Spaced). Only there, and after a paragraph
-    // separator, can a boundary be.
-    enum : unsigned { Plain, Terminated, Spaced };
     Extent end{Next.Offset, 0, 0};
     std::uint32_t size = Next.Size;
-    unsigned b = Sentence_Rules::Value(Next.Code);
-    unsigned state = Sentence_Rules::In(b, SA_Term) ? Terminated : Plain;
+    unsigned pattern = Patterns.Next[Sentence_Rules::Value(Next.Code)];
     while (true) {
-        const std::uint32_t at = end.Offset + size;
+        std::uint32_t at = end.Offset + size;
+        if (pattern == Plain) {
+            // No boundary follows plain text: pass the characters that leave it plain in one
+            // go (ASCII ones without a table lookup).
+            std::uint32_t last = end.Offset;
+            std::int32_t passed = 0;
+            std::int32_t units = 0;
+            while (at < In.Size) {
+                const std::uint32_t lead = In.Units[at];
+                unsigned v;
+                std::uint32_t length;
+                if (lead < 0x80) {
+                    v = UCD_Secondary::SB_ASCII_Values[lead];
+                    length = 1;
+                } else {
+                    char32_t code;
+                    length = Decode(In, at, code);
+                    v = Sentence_Rules::Value(code);
+                }
+                units += UTF16_Units(size);
+                passed += 1;
+                last = at;
+                size = length;
+                at += length;
+                pattern = Patterns.Next[v];
+                if (pattern != Plain) {
+                    break;
+                }
+            }
+            end.Characters += passed;
+            end.UTF16_Units += units;
+            end.Offset = last;
+            if (pattern == Plain) {
+                break; // the end of the text
+            }
+            continue;
+        }
         if (at >= In.Size) {
             break;
         }
-        if ((state != Plain || Sentence_Rules::In(b, Para_Sep)) && Is_Sentence_Boundary(In, at)) {
+        if (Is_Sentence_Boundary(In, at)) {
             break;
         }
         char32_t code;
@@ -681,21 +755,12 @@ QORVI_API bool Is_Sentence_Boundary(const Text& In, std::uint32_t Offset);
         end.UTF16_Units += UTF16_Units(size);
         end.Offset = at;
         size = next_size;
-        b = Sentence_Rules::Value(code);
-        if (Sentence_Rules::In(b, Ignorable)) {
-            continue;
-        }
-        if (Sentence_Rules::In(b, SA_Term)) {
-            state = Terminated;
-        } else if (b == V(SB_Values::SB_CL)) {
-            state = state == Terminated ? Terminated : Plain;
-        } else if (b == V(SB_Values::SB_SP)) {
-            state = state == Plain ? Plain : Spaced;
-        } else {
-            state = Plain;
-        }
+        pattern = Patterns.Next[pattern * 16 + Sentence_Rules::Value(code)];
     }
-    Next = Read_Character(In, end.Offset + size);
+    Next = Character{end.Offset + size, 0, 0, Unread_Record};
+    if (Next.Offset < In.Size) {
+        Next.Size = Decode(In, Next.Offset, Next.Code);
+    }
     return end;
 }
 
@@ -732,10 +797,7 @@ QORVI_API Line_Break Line_Break_Before(const Text& In, std::uint32_t Offset);
 // with one has a mandatory break after it.
 QORVI_API bool Is_Mandatory_Break_After(const Text& In, std::uint32_t Offset);
 
-// Walks the segment between two break opportunities that starts with Next (a character of In):
-// the offset of its last character and how far that is, and whether the break after it is
-// mandatory; Next becomes the character after it (Size 0 at the end).
-QORVI_API Extent Walk_Line_Segment(const Text& In, Character& Next, bool& Mandatory);
+// The forward walk over line-break segments is in line_break_rules.hpp.
 
 // Walks back the segment that ends with the character at Last (Last < Size).
 QORVI_API Extent Walk_Line_Segment_Backward(const Text& In, std::uint32_t Last);

@@ -123,12 +123,16 @@ struct Secondary_Data_Record {
 };
 
 inline constexpr std::size_t Secondary_Page_Count = 4'352;
+inline constexpr std::size_t Secondary_Record_Count = 46'592;
 
 // Generated tables (defined in the generated source of the build tree): the page index, the
 // records, and the script sets of Script_Extensions (Set_Starts[n] .. Set_Starts[n + 1] - 1 in
 // Set_Scripts hold the script codes of set n; set 0 is empty).
 extern QORVI_API const std::array<std::uint16_t, Secondary_Page_Count> Secondary_Index_Table;
-extern QORVI_API const std::span<const std::uint32_t> Secondary_Data_Table;
+extern QORVI_API const std::array<std::uint32_t, Secondary_Record_Count> Secondary_Data_Table;
+// The Sentence_Break and Line_Break values of the ASCII characters, for the walks' quick paths.
+extern QORVI_API const std::array<std::uint8_t, 128> SB_ASCII_Values;
+extern QORVI_API const std::array<std::uint8_t, 128> LB_ASCII_Values;
 extern QORVI_API const std::span<const std::uint16_t> Script_Set_Starts;
 extern QORVI_API const std::span<const std::uint8_t> Script_Set_Codes;
 // The short and long names of the scripts, by code.
