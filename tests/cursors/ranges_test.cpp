@@ -28,7 +28,7 @@ namespace Ranges = Qorvi::Strings::Ranges;
 
 static_assert(std::ranges::bidirectional_range<Ranges::Character_Range>);
 static_assert(std::ranges::bidirectional_range<Ranges::Grapheme_Cluster_Range>);
-static_assert(std::ranges::forward_range<Ranges::Word_Range>);
+static_assert(std::ranges::bidirectional_range<Ranges::Word_Range>);
 static_assert(std::ranges::bidirectional_range<Ranges::Line_Range>);
 static_assert(std::ranges::borrowed_range<Ranges::Grapheme_Cluster_Range>);
 static_assert(std::same_as<std::ranges::range_value_t<Ranges::Character_Range>, char32_t>);
@@ -99,7 +99,7 @@ TEST(Ranges_Conformance, GraphemeClustersOfEveryLineBothWays) {
     }
 }
 
-TEST(Ranges_Conformance, WordsOfEveryLine) {
+TEST(Ranges_Conformance, WordsOfEveryLineBothWays) {
     const auto cases = Segmentation_Test::read_break_cases("auxiliary/WordBreakTest.txt");
     ASSERT_GT(cases.size(), 1000u);
     for (const auto& test : cases) {
@@ -110,6 +110,11 @@ TEST(Ranges_Conformance, WordsOfEveryLine) {
             forward.push_back(place_of(word));
         }
         EXPECT_EQ(forward, expected_places(test.Text, test.Segments));
+        std::vector<Place> backward;
+        for (const auto& word : walk_backward(Words_Of(s))) {
+            backward.insert(backward.begin(), place_of(word));
+        }
+        EXPECT_EQ(backward, forward);
     }
 }
 

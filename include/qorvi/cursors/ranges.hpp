@@ -10,13 +10,12 @@
 //     });
 //     for (const auto& line : Lines_Of(text)) { ... line.Text () ... line.Terminator () ... }
 //
-// Characters, clusters and lines are bidirectional ranges, words a forward range. Each range is
-// a view: copying it copies a pointer, and its iterators walk the text of the string without
-// attaching to it, so a walk attaches and detaches nothing and costs no more than the
-// corresponding iterator's walk (Character_Iterator, Grapheme_Cluster_Iterator, Word_Iterator,
-// Line_Iterator, with the same segmentation rules). (The range adaptors of libstdc++ 12, such
-// as std::views::filter above, do not compile with Clang before 16; range-for and the
-// std::ranges algorithms do.)
+// All four are bidirectional ranges. Each range is a view: copying it copies a pointer, and its
+// iterators walk the text of the string without attaching to it, so a walk attaches and detaches
+// nothing and costs no more than the corresponding iterator's walk (Character_Iterator,
+// Grapheme_Cluster_Iterator, Word_Iterator, Line_Iterator, with the same segmentation rules). (The
+// range adaptors of libstdc++ 12, such as std::views::filter above, do not compile with Clang
+// before 16; range-for and the std::ranges algorithms do.)
 //
 // The string must outlive its ranges, their iterators and the segment values they give (which
 // read the string's text when asked for it): a range of a temporary string does not compile.
@@ -426,7 +425,7 @@ public:
     public:
         using value_type = Word;
         using difference_type = std::ptrdiff_t;
-        using iterator_concept = std::forward_iterator_tag;
+        using iterator_concept = std::bidirectional_iterator_tag;
         using iterator_category = std::input_iterator_tag;
 
         Iterator() noexcept = default;
@@ -444,6 +443,35 @@ public:
             Iterator before = *this;
             ++*this;
             return before;
+        }
+
+        // The word segment before this one, by the same rules walked backward.
+        Iterator& operator--() {
+            namespace TS = Implementation::Text_Segmentation;
+            ahead = Steps::Ahead_Character{};
+            Cursor before = first;
+            if (!Implementation::UTF8_Strings::Backward(*data, before)) {
+                first = before;
+                last = before;
+                return *this;
+            }
+            TS::Word_Kind found = TS::Word_Kind::TEXT;
+            const TS::Extent extent = TS::Walk_Word_Segment_Backward(
+                TS::Text{data->Storage_Address, static_cast<std::uint32_t>(data->Size)},
+                static_cast<std::uint32_t>(before.UTF8_Offset), found);
+            last = before;
+            first =
+                Cursor{static_cast<UTF8_Code_Unit_Offset>(extent.Offset),
+                       static_cast<std::int32_t>(static_cast<std::uint32_t>(before.UTF16_Offset) -
+                                                 static_cast<std::uint32_t>(extent.UTF16_Units)),
+                       before.Index - extent.Characters};
+            kind = static_cast<Cursors::Iterators::Words::Element_Kind>(found);
+            return *this;
+        }
+        Iterator operator--(int) {
+            Iterator after = *this;
+            --*this;
+            return after;
         }
 
         friend bool operator==(const Iterator& Left, const Iterator& Right) noexcept {
@@ -483,6 +511,7 @@ public:
         result.last = result.first;
         return result;
     }
+    auto back() const { return this->last_element(); }
 
 private:
     const UTF8_String_Data* data = nullptr;
@@ -577,7 +606,7 @@ static_assert(std::ranges::bidirectional_range<Character_Range> &&
               std::ranges::view<Character_Range> && std::ranges::common_range<Character_Range>);
 static_assert(std::ranges::bidirectional_range<Grapheme_Cluster_Range> &&
               std::ranges::view<Grapheme_Cluster_Range>);
-static_assert(std::ranges::forward_range<Word_Range> && std::ranges::view<Word_Range>);
+static_assert(std::ranges::bidirectional_range<Word_Range> && std::ranges::view<Word_Range>);
 static_assert(std::ranges::bidirectional_range<Line_Range> && std::ranges::view<Line_Range>);
 
 } // namespace Qorvi::Strings::Ranges
