@@ -29,6 +29,7 @@ namespace Ranges = Qorvi::Strings::Ranges;
 static_assert(std::ranges::bidirectional_range<Ranges::Character_Range>);
 static_assert(std::ranges::bidirectional_range<Ranges::Grapheme_Cluster_Range>);
 static_assert(std::ranges::bidirectional_range<Ranges::Word_Range>);
+static_assert(std::ranges::bidirectional_range<Ranges::Sentence_Range>);
 static_assert(std::ranges::bidirectional_range<Ranges::Line_Range>);
 static_assert(std::ranges::borrowed_range<Ranges::Grapheme_Cluster_Range>);
 static_assert(std::same_as<std::ranges::range_value_t<Ranges::Character_Range>, char32_t>);
@@ -113,6 +114,25 @@ TEST(Ranges_Conformance, WordsOfEveryLineBothWays) {
         std::vector<Place> backward;
         for (const auto& word : walk_backward(Words_Of(s))) {
             backward.insert(backward.begin(), place_of(word));
+        }
+        EXPECT_EQ(backward, forward);
+    }
+}
+
+TEST(Ranges_Conformance, SentencesOfEveryLineBothWays) {
+    const auto cases = Segmentation_Test::read_break_cases("auxiliary/SentenceBreakTest.txt");
+    ASSERT_GT(cases.size(), 400u);
+    for (const auto& test : cases) {
+        SCOPED_TRACE("SentenceBreakTest.txt line " + std::to_string(test.Line));
+        const Virtual_String s(test.Text);
+        std::vector<Place> forward;
+        for (const auto& sentence : Qorvi::Strings::Sentences_Of(s)) {
+            forward.push_back(place_of(sentence));
+        }
+        EXPECT_EQ(forward, expected_places(test.Text, test.Segments));
+        std::vector<Place> backward;
+        for (const auto& sentence : walk_backward(Qorvi::Strings::Sentences_Of(s))) {
+            backward.insert(backward.begin(), place_of(sentence));
         }
         EXPECT_EQ(backward, forward);
     }

@@ -1,5 +1,5 @@
-// Ranges over a Virtual_String: its characters, grapheme clusters, words and lines, for
-// range-for and the <ranges> algorithms.
+// Ranges over a Virtual_String: its characters, grapheme clusters, words, sentences and lines,
+// for range-for and the <ranges> algorithms.
 //
 //     for (const char32_t c : Characters_Of(text)) { ... }
 //     for (const auto& cluster : Grapheme_Clusters_Of(text)) {
@@ -8,14 +8,16 @@
 //     const auto words = Words_Of(text) | std::views::filter([](const auto& w) {
 //         return w.Kind() == Cursors::Iterators::Words::Element_Kind::TEXT;
 //     });
+//     for (const auto& sentence : Sentences_Of(text)) { ... sentence.Text () ... }
 //     for (const auto& line : Lines_Of(text)) { ... line.Text () ... line.Terminator () ... }
 //
-// All four are bidirectional ranges. Each range is a view: copying it copies a pointer, and its
-// iterators walk the text of the string without attaching to it, so a walk attaches and detaches
-// nothing and costs no more than the corresponding iterator's walk (Character_Iterator,
-// Grapheme_Cluster_Iterator, Word_Iterator, Line_Iterator, with the same segmentation rules). (The
-// range adaptors of libstdc++ 12, such as std::views::filter above, do not compile with Clang
-// before 16; range-for and the std::ranges algorithms do.)
+// Characters, grapheme clusters, words, sentences and lines: all bidirectional ranges. Each range
+// is a view: copying it copies a pointer, and its iterators walk the text of the string without
+// attaching to it, so a walk attaches and detaches nothing and costs no more than the corresponding
+// iterator's walk (Character_Iterator, Grapheme_Cluster_Iterator, Word_Iterator, Sentence_Iterator,
+// Line_Iterator, with the same segmentation rules). (The range adaptors of libstdc++ 12, such as
+// std::views::filter above, do not compile with Clang before 16; range-for and the std::ranges
+// algorithms do.)
 //
 // The string must outlive its ranges, their iterators and the segment values they give (which
 // read the string's text when asked for it): a range of a temporary string does not compile.
@@ -107,6 +109,14 @@ public:
 
 private:
     Cursors::Iterators::Words::Element_Kind kind = Cursors::Iterators::Words::Element_Kind::TEXT;
+};
+
+// A sentence (UAX #29 sentence boundaries).
+class Sentence : public Segment {
+public:
+    Sentence() noexcept = default;
+    Sentence(const UTF8_String_Data* Data, const Cursor& First, const Cursor& Last) noexcept
+        : Segment(Data, First, Last) {}
 };
 
 // A line, with or without its terminator (as the range was asked), and its terminator.
@@ -337,6 +347,14 @@ struct Word_Walk {
     }
 };
 
+struct Sentence_Walk {
+    [[gnu::always_inline]] Implementation::Text_Segmentation::Extent
+    operator()(const Implementation::Text_Segmentation::Text& In,
+               Implementation::Text_Segmentation::Character& Next) const {
+        return Implementation::Text_Segmentation::Walk_Sentence(In, Next);
+    }
+};
+
 // The after-last position of Data (UTF-16 offset 0 counted from the end).
 inline Cursor After_Last(const UTF8_String_Data* Data) noexcept {
     if (Data == nullptr) {
@@ -518,6 +536,100 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
+// Sentences
+
+class Sentence_Range : public Steps::Range_Base<Sentence_Range> {
+public:
+    class Iterator {
+    public:
+        using value_type = Sentence;
+        using difference_type = std::ptrdiff_t;
+        using iterator_concept = std::bidirectional_iterator_tag;
+        using iterator_category = std::input_iterator_tag;
+
+        Iterator() noexcept = default;
+
+        Sentence operator*() const noexcept { return Sentence(data, first, last); }
+
+        [[gnu::always_inline]] Iterator& operator++() {
+            Steps::Step_Segment(*data, first, last, ahead, Steps::Sentence_Walk{});
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+
+        // The sentence before this one, by the same rules walked backward.
+        Iterator& operator--() {
+            namespace TS = Implementation::Text_Segmentation;
+            ahead = Steps::Ahead_Character{};
+            Cursor before = first;
+            if (!Implementation::UTF8_Strings::Backward(*data, before)) {
+                first = before;
+                last = before;
+                return *this;
+            }
+            const TS::Extent extent = TS::Walk_Sentence_Backward(
+                TS::Text{data->Storage_Address, static_cast<std::uint32_t>(data->Size)},
+                static_cast<std::uint32_t>(before.UTF8_Offset));
+            last = before;
+            first =
+                Cursor{static_cast<UTF8_Code_Unit_Offset>(extent.Offset),
+                       static_cast<std::int32_t>(static_cast<std::uint32_t>(before.UTF16_Offset) -
+                                                 static_cast<std::uint32_t>(extent.UTF16_Units)),
+                       before.Index - extent.Characters};
+            return *this;
+        }
+        Iterator operator--(int) {
+            Iterator after = *this;
+            --*this;
+            return after;
+        }
+
+        friend bool operator==(const Iterator& Left, const Iterator& Right) noexcept {
+            return Left.first.Index == Right.first.Index;
+        }
+
+    private:
+        friend class Sentence_Range;
+
+        const UTF8_String_Data* data = nullptr;
+        Cursor first;
+        Cursor last;
+        Steps::Ahead_Character ahead;
+    };
+
+    Sentence_Range() noexcept = default;
+    explicit Sentence_Range(const Virtual_String& Text) noexcept
+        : data(Internals::Data_Access_Constant(Text)) {}
+
+    Iterator begin() const {
+        Iterator result;
+        result.data = data;
+        result.first = Implementation::Strings::Position_Before_First_Character;
+        result.last = result.first;
+        if (data == nullptr) {
+            return end();
+        }
+        ++result;
+        return result;
+    }
+    Iterator end() const noexcept {
+        Iterator result;
+        result.data = data;
+        result.first = Steps::After_Last(data);
+        result.last = result.first;
+        return result;
+    }
+    auto back() const { return this->last_element(); }
+
+private:
+    const UTF8_String_Data* data = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Lines
 
 class Line_Range : public Steps::Range_Base<Line_Range> {
@@ -607,6 +719,8 @@ static_assert(std::ranges::bidirectional_range<Character_Range> &&
 static_assert(std::ranges::bidirectional_range<Grapheme_Cluster_Range> &&
               std::ranges::view<Grapheme_Cluster_Range>);
 static_assert(std::ranges::bidirectional_range<Word_Range> && std::ranges::view<Word_Range>);
+static_assert(std::ranges::bidirectional_range<Sentence_Range> &&
+              std::ranges::view<Sentence_Range>);
 static_assert(std::ranges::bidirectional_range<Line_Range> && std::ranges::view<Line_Range>);
 
 } // namespace Qorvi::Strings::Ranges
@@ -622,6 +736,9 @@ inline constexpr bool
     std::ranges::enable_borrowed_range<Qorvi::Strings::Ranges::Grapheme_Cluster_Range> = true;
 template <>
 inline constexpr bool std::ranges::enable_borrowed_range<Qorvi::Strings::Ranges::Word_Range> = true;
+template <>
+inline constexpr bool std::ranges::enable_borrowed_range<Qorvi::Strings::Ranges::Sentence_Range> =
+    true;
 template <>
 inline constexpr bool std::ranges::enable_borrowed_range<Qorvi::Strings::Ranges::Line_Range> = true;
 #endif
@@ -641,6 +758,10 @@ inline Ranges::Grapheme_Cluster_Range Grapheme_Clusters_Of(const Virtual_String&
 inline Ranges::Word_Range Words_Of(const Virtual_String& Text) noexcept {
     return Ranges::Word_Range(Text);
 }
+// Its sentences.
+inline Ranges::Sentence_Range Sentences_Of(const Virtual_String& Text) noexcept {
+    return Ranges::Sentence_Range(Text);
+}
 // Its lines, cut by the members of Terminators, with their terminators or without them (as
 // Line_Iterator and Split_Lines: no empty line after a final terminator, none in an empty text).
 inline Ranges::Line_Range Lines_Of(const Virtual_String& Text,
@@ -653,6 +774,7 @@ inline Ranges::Line_Range Lines_Of(const Virtual_String& Text,
 void Characters_Of(const Virtual_String&&) = delete;
 void Grapheme_Clusters_Of(const Virtual_String&&) = delete;
 void Words_Of(const Virtual_String&&) = delete;
+void Sentences_Of(const Virtual_String&&) = delete;
 void Lines_Of(const Virtual_String&&, Line_Terminator_Set = New_Line_Function,
               bool = false) = delete;
 
