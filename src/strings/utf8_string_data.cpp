@@ -431,6 +431,22 @@ bool From_UTF_8_String(UTF8_String_Data& Self, std::string_view Item) {
     }
     const auto size = static_cast<UTF8_Code_Unit_Count>(Item.size());
     Initialize(Self, size);
+    if (Item.size() <= 16) {
+        // Short text (numbers, keys, words): copied and tested for ASCII in one small loop,
+        // cheaper than the call into the block validator. Anything else is validated below.
+        const auto* from = reinterpret_cast<const UTF8_Code_Unit*>(Item.data());
+        unsigned seen = 0;
+        for (std::size_t i = 0; i < Item.size(); ++i) {
+            seen |= from[i];
+            Self.Storage_Address[i] = from[i];
+        }
+        if (seen < 0x80) {
+            Self.Storage_Address[size] = 0;
+            Self.Size = size;
+            Self.Length = size;
+            return true;
+        }
+    }
     const std::int64_t count = Validate_And_Copy(
         reinterpret_cast<const UTF8_Code_Unit*>(Item.data()), Self.Storage_Address, Item.size());
     if (count < 0) {
