@@ -191,7 +191,7 @@ Plan plan(std::uint8_t Choice, std::uint16_t Options, std::string_view Bytes) {
         if ((Options & 0x10) != 0) {
             std::string list;
             for (unsigned k = 0; k < 8; ++k) {
-                if ((Options >> (5 + k) & 1U) != 0) {
+                if ((static_cast<unsigned>(Options) >> (5 + k) & 1U) != 0) {
                     list += list.empty() ? "" : ",";
                     list += terminator_names[k];
                 }
