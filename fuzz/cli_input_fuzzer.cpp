@@ -13,6 +13,7 @@
 //   byte N", N the offset of the first offending byte of the whole input;
 // - on well-formed input: normalize and case write exactly the transform of the whole text
 //   (they work line by line), encode and decode from UTF-8 write the input unchanged.
+// Format runs with a number of six digits or more are skipped (see has_long_number).
 #include "fuzz_support.hpp"
 #include "tool-commands.hpp"
 #include "tool-errors.hpp"
@@ -190,7 +191,7 @@ Plan plan(std::uint8_t Choice, std::uint16_t Options, std::string_view Bytes) {
         if ((Options & 0x10) != 0) {
             std::string list;
             for (unsigned k = 0; k < 8; ++k) {
-                if ((Options >> (5 + k) & 1U) != 0) {
+                if ((static_cast<unsigned>(Options) >> (5 + k) & 1U) != 0) {
                     list += list.empty() ? "" : ",";
                     list += terminator_names[k];
                 }
@@ -231,6 +232,19 @@ Plan plan(std::uint8_t Choice, std::uint16_t Options, std::string_view Bytes) {
     return result;
 }
 
+// A run of six digits or more: a width or group that format honours by writing a text of that
+// many characters (up to 2**30 - 1), which takes seconds and gigabytes but shows nothing new.
+bool has_long_number(std::string_view Bytes) {
+    std::size_t run = 0;
+    for (const char c : Bytes) {
+        run = c >= '0' && c <= '9' ? run + 1 : 0;
+        if (run >= 6) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -253,6 +267,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const auto options = static_cast<std::uint16_t>(in.U16());
     const std::string_view bytes = in.Rest();
     Plan run = plan(choice, options, bytes);
+    if (run.Command == &CLI::Format_Command && has_long_number(bytes)) {
+        return 0;
+    }
     set_input(bytes);
 
     std::vector<char*> argv;

@@ -60,7 +60,7 @@ Converter_Flags flags_of(std::uint8_t Bits) {
     Converter_Flags flags;
     for (const Converter_Flag flag :
          {Converter_Flag::STATELESS, Converter_Flag::STOP_ON_ERROR, Converter_Flag::PROCESS_BOM}) {
-        if ((Bits >> static_cast<unsigned>(flag) & 1U) != 0) {
+        if ((static_cast<unsigned>(Bits) >> static_cast<unsigned>(flag) & 1U) != 0) {
             flags = flags | flag;
         }
     }

@@ -287,6 +287,9 @@ private:
                 break;
             }
             const std::int32_t first = std::max(from.Index, 1);
+            if (operation % 20 == 8 && model.Length() > 1024) {
+                break; // each replacement by itself may double the text: keep runs small
+            }
             const std::u32string before = model.Characters;
             std::u32string by;
             if (operation % 20 == 5) {

@@ -277,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::uint8_t set_bits = in.Byte();
     Line_Terminator_Set set;
     for (unsigned k = 0; k < 8; ++k) {
-        if ((set_bits >> k & 1U) != 0) {
+        if ((static_cast<unsigned>(set_bits) >> k & 1U) != 0) {
             set = set | Line_Terminator_Set{static_cast<Line_Terminator>(k)};
         }
     }

@@ -42,12 +42,13 @@ Expected_Integer expected_integer(bool Negative, std::uint64_t Magnitude, int Di
                                   const Integer_Formatting::Formatter_Options& Options) {
     using Outcome = Expected_Integer::Outcome;
     const auto base = static_cast<std::uint64_t>(Options.Base);
-    if (base <= 1) {
-        return {Magnitude == 0 ? Outcome::ANY : Outcome::CONSTRAINT_ERROR, {}};
+    // Base 0 and 1 write no digit but for the value 0; its text is not checked, its length is.
+    if (base <= 1 && Magnitude != 0) {
+        return {Outcome::CONSTRAINT_ERROR, {}};
     }
-    std::u32string digits;
+    std::u32string digits = base <= 1 ? U"0" : U"";
     std::uint64_t rest = Magnitude;
-    do {
+    while (base > 1) {
         const std::uint64_t digit = rest % base;
         if (digit > 25) {
             return {Outcome::PROGRAM_ERROR, {}};
@@ -55,7 +56,10 @@ Expected_Integer expected_integer(bool Negative, std::uint64_t Magnitude, int Di
         digits.insert(digits.begin(),
                       static_cast<char32_t>(digit < 10 ? U'0' + digit : U'A' + digit - 10));
         rest /= base;
-    } while (rest != 0);
+        if (rest == 0) {
+            break;
+        }
+    }
     if (static_cast<int>(digits.size()) > Digit_Room) {
         return {Outcome::CONSTRAINT_ERROR, {}};
     }
@@ -71,6 +75,9 @@ Expected_Integer expected_integer(bool Negative, std::uint64_t Magnitude, int Di
     }
     if (length > 16384) {
         return {Outcome::TOO_LONG, {}};
+    }
+    if (base <= 1) {
+        return {Outcome::ANY, {}};
     }
     std::u32string body = digits;
     if (Options.Leading_Zeros) {
