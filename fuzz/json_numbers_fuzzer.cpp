@@ -9,6 +9,8 @@
 // - otherwise: JSON_FLOAT bit-identical to strtod's double (signed zeros, subnormals and
 //   underflow to zero included), or OUT_OF_RANGE exactly when strtod overflows to infinity;
 // - To_JSON_Number carries the text, the kind and the value Classify gives;
+// - the whole-text Parse gives the same JSON_Number bit for bit, and for any input that is not
+//   one number by the grammar above, Parse and Classify of the text give NONE;
 // - a character that is not a decimal digit given as a digit raises Constraint_Error.
 #include "fuzz_support.hpp"
 
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <qorvi/numbers/internal/json_number_recognizer.hpp>
+#include <qorvi/numbers/json_numbers.hpp>
 #include <string>
 
 namespace {
@@ -139,6 +142,13 @@ void check(const std::string& Text, const Numbers::Parsing_State& State) {
     FUZZ_CHECK(converted.Integer_Value == number.Integer_Value);
     FUZZ_CHECK(std::bit_cast<std::uint64_t>(converted.Float_Value) ==
                std::bit_cast<std::uint64_t>(number.Float_Value));
+
+    const Numbers::JSON_Number parsed = Qorvi::JSON_Numbers::Parse(Text);
+    FUZZ_CHECK(parsed.Kind == number.Kind);
+    FUZZ_CHECK(parsed.String_Value == string_value);
+    FUZZ_CHECK(parsed.Integer_Value == number.Integer_Value);
+    FUZZ_CHECK(std::bit_cast<std::uint64_t>(parsed.Float_Value) ==
+               std::bit_cast<std::uint64_t>(number.Float_Value));
 }
 
 } // namespace
@@ -150,6 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         check(whole, state);
         return 0;
     }
+    FUZZ_CHECK(Qorvi::JSON_Numbers::Classify(whole).Kind == Numbers::JSON_Number_Kind::NONE);
+    FUZZ_CHECK(Qorvi::JSON_Numbers::Parse(whole).String_Value.Is_Null());
     Fuzz::Reader in(Data, Size);
     const std::string text = build(in);
     FUZZ_CHECK(feed(text, state));
