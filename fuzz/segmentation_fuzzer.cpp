@@ -1,5 +1,6 @@
 // Segmentation of any text by every iterator kind the library offers: grapheme clusters, word
-// segments and lines. Each kind has its own function below; a new kind gets one more.
+// segments, sentences, segments between line-break opportunities and lines, and the ranges. Each
+// kind has its own function below; a new kind gets one more.
 //
 // The input: a byte choosing line terminators and options, then the text (see Fuzz::Text_Of).
 // Checked for every kind: a forward walk gives segments that follow each other without gap or
@@ -7,14 +8,17 @@
 // segment's Element is its characters; its character indices and its UTF-8 and UTF-16 code
 // unit offsets equal those counted here from the code points; where the iterator walks
 // backward (all of them), the backward walk from the end gives the same segments in reverse
-// order. For lines, the segments are also those of a line
-// splitter written here, and the string's Split_Lines agrees.
+// order; the ranges find what the iterators find. For lines, the segments are also those of a
+// line splitter written here, and the string's Split_Lines agrees.
 #include "fuzz_support.hpp"
 
 #include <algorithm>
 #include <qorvi/cursors/character_iterator.hpp>
 #include <qorvi/cursors/grapheme_cluster_iterator.hpp>
+#include <qorvi/cursors/line_break_iterator.hpp>
 #include <qorvi/cursors/line_iterator.hpp>
+#include <qorvi/cursors/ranges.hpp>
+#include <qorvi/cursors/sentence_iterator.hpp>
 #include <qorvi/cursors/word_iterator.hpp>
 #include <qorvi/strings/string_vector.hpp>
 #include <utility>
@@ -154,6 +158,77 @@ void words(const Indexed_Text& Text) {
     FUZZ_CHECK(backward == forward);
 }
 
+void sentences(const Indexed_Text& Text) {
+    std::vector<Segment> forward;
+    for (auto it = Strings::Before_First_Sentence(Text.String); it.Forward();) {
+        forward.push_back(checked_segment(Text, it));
+    }
+    check_tiling(Text, forward);
+
+    std::vector<Segment> backward;
+    for (auto it = Strings::After_Last_Sentence(Text.String); it.Backward();) {
+        backward.push_back(checked_segment(Text, it));
+    }
+    std::reverse(backward.begin(), backward.end());
+    FUZZ_CHECK(backward == forward);
+
+    // The range finds the same sentences.
+    std::vector<Segment> ranged;
+    for (const auto& sentence : Strings::Sentences_Of(Text.String)) {
+        ranged.emplace_back(sentence.First_Character_Index(), sentence.Last_Character_Index());
+    }
+    FUZZ_CHECK(ranged == forward);
+}
+
+// Segments between line-break opportunities: the last one ends with a mandatory break exactly
+// when the text ends with a line end (it is the end of the text otherwise).
+void line_break_segments(const Indexed_Text& Text) {
+    std::vector<Segment> forward;
+    std::vector<bool> mandatory;
+    for (auto it = Strings::Before_First_Line_Segment(Text.String); it.Forward();) {
+        forward.push_back(checked_segment(Text, it));
+        mandatory.push_back(it.Is_Mandatory_Break());
+    }
+    check_tiling(Text, forward);
+
+    std::vector<Segment> backward;
+    std::vector<bool> mandatory_backward;
+    for (auto it = Strings::After_Last_Line_Segment(Text.String); it.Backward();) {
+        backward.push_back(checked_segment(Text, it));
+        mandatory_backward.push_back(it.Is_Mandatory_Break());
+    }
+    std::reverse(backward.begin(), backward.end());
+    std::reverse(mandatory_backward.begin(), mandatory_backward.end());
+    FUZZ_CHECK(backward == forward);
+    FUZZ_CHECK(mandatory_backward == mandatory);
+}
+
+// The cluster and word ranges find what the iterators find, both ways.
+void ranges(const Indexed_Text& Text) {
+    std::vector<Segment> clusters;
+    for (auto it = Strings::Before_First_Grapheme_Cluster(Text.String); it.Forward();) {
+        clusters.emplace_back(it.First_Character_Index(), it.Last_Character_Index());
+    }
+    std::vector<Segment> ranged;
+    for (const auto& cluster : Strings::Grapheme_Clusters_Of(Text.String)) {
+        ranged.emplace_back(cluster.First_Character_Index(), cluster.Last_Character_Index());
+    }
+    FUZZ_CHECK(ranged == clusters);
+
+    std::vector<Segment> words;
+    for (auto it = Strings::Before_First_Word(Text.String); it.Forward();) {
+        words.emplace_back(it.First_Character_Index(), it.Last_Character_Index());
+    }
+    std::vector<Segment> backward;
+    const auto range = Strings::Words_Of(Text.String);
+    for (auto it = range.end(); it != range.begin();) {
+        --it;
+        backward.emplace_back((*it).First_Character_Index(), (*it).Last_Character_Index());
+    }
+    std::reverse(backward.begin(), backward.end());
+    FUZZ_CHECK(backward == words);
+}
+
 // A line as the splitter below finds it: its first character, its length without the
 // terminator and the terminator's length.
 struct Line {
@@ -284,6 +359,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const Indexed_Text text(Fuzz::Text_Of(in.Rest()));
     grapheme_clusters(text);
     words(text);
+    sentences(text);
+    line_break_segments(text);
+    ranges(text);
     lines(text, set, (options & 1) != 0);
     return 0;
 }
