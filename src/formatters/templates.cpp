@@ -11,9 +11,9 @@ using Implementation::Strings::Cursor_Offset;
 
 namespace {
 
-// Text: copying characters; Open: after "{"; Skip: in a placeholder's name; Spec: in its
+// Text: copying characters; Open: after "{"; Skip: in a placeholder's name; Format: in its
 // format text.
-enum class State : std::uint8_t { TEXT, OPEN, SKIP, SPEC };
+enum class State : std::uint8_t { TEXT, OPEN, SKIP, FORMAT };
 
 } // namespace
 
@@ -74,20 +74,20 @@ Virtual_String Virtual_String_Template::Format(const Formatter_Array& Parameters
                 fill();
                 state = State::TEXT;
             } else if (c == U':') {
-                state = State::SPEC;
+                state = State::FORMAT;
             } else {
                 state = State::SKIP;
             }
             break;
         case State::SKIP:
             if (c == U':') {
-                state = State::SPEC;
+                state = State::FORMAT;
             } else if (c == U'}') {
                 fill();
                 state = State::TEXT;
             }
             break;
-        case State::SPEC:
+        case State::FORMAT:
             if (c == U'}') {
                 fill();
                 state = State::TEXT;

@@ -8,7 +8,7 @@ namespace {
 
 using Qorvi::Strings::Virtual_String;
 
-TEST(Fmt_Formatter, FormatsTheTextWithStringSpecifications) {
+TEST(Fmt_Formatter, FormatsTheTextWithStringViewOptions) {
     const Virtual_String city(u8"K\u00F6ln");
     EXPECT_EQ(fmt::format("{}", city), "K\xC3\xB6ln");
     EXPECT_EQ(fmt::format("[{:>6}]", city), "[  K\xC3\xB6ln]");

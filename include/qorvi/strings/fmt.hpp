@@ -1,6 +1,6 @@
 // Formatting a Virtual_String with the {fmt} library (optional: include this header only where
 // {fmt} is available, and link fmt::fmt). The string formats as its UTF-8 text, with the
-// format specifications of a string view (fill, alignment, width and precision).
+// formatting options of a string view (fill, alignment, width and precision).
 //
 //     #include <qorvi/strings/fmt.hpp>
 //     const Virtual_String name = "K\u00F6ln";
