@@ -104,22 +104,7 @@ Virtual_String Line::Terminator() const {
 // Grapheme clusters backward
 
 Grapheme_Cluster_Range::Iterator& Grapheme_Cluster_Range::Iterator::operator--() {
-    const UTF8::UTF8_String_Data& text = *data;
-    ahead = Steps::Ahead_Character{};
-    Cursor before = first;
-    if (!UTF8::Backward(text, before)) {
-        first = before;
-        last = before;
-        return *this;
-    }
-    const TS::Extent extent = TS::Previous_Grapheme_Cluster(
-        TS::Text{text.Storage_Address, static_cast<std::uint32_t>(text.Size)},
-        static_cast<std::uint32_t>(before.UTF8_Offset));
-    last = before;
-    first = Cursor{static_cast<UTF8_Code_Unit_Offset>(extent.Offset),
-                   static_cast<std::int32_t>(static_cast<std::uint32_t>(before.UTF16_Offset) -
-                                             static_cast<std::uint32_t>(extent.UTF16_Units)),
-                   before.Index - extent.Characters};
+    Steps::Step_Segment_Back(*data, first, last, ahead, TS::Previous_Grapheme_Cluster);
     return *this;
 }
 

@@ -25,31 +25,29 @@ struct Internals_Access {
 
 namespace {
 
-UTF8::UTF8_String_Data from_utf8(std::string_view text) {
+// The data built from Text by Build; text Build refuses raises Constraint_Error (Message) and
+// leaves nothing allocated.
+template <typename Text>
+UTF8::UTF8_String_Data built(Text text, bool (*Build)(UTF8::UTF8_String_Data&, Text),
+                             const char* Message) {
     UTF8::UTF8_String_Data data;
-    if (!UTF8::From_UTF_8_String(data, text)) {
+    if (!Build(data, text)) {
         UTF8::Unreference(data);
-        throw Constraint_Error("Ill-formed UTF-8 data");
+        throw Constraint_Error(Message);
     }
     return data;
+}
+
+UTF8::UTF8_String_Data from_utf8(std::string_view text) {
+    return built(text, UTF8::From_UTF_8_String, "Ill-formed UTF-8 data");
 }
 
 UTF8::UTF8_String_Data from_utf32(std::u32string_view text) {
-    UTF8::UTF8_String_Data data;
-    if (!UTF8::From_Wide_Wide_String(data, text)) {
-        UTF8::Unreference(data);
-        throw Constraint_Error("Ill-formed UTF-32 data");
-    }
-    return data;
+    return built(text, UTF8::From_Wide_Wide_String, "Ill-formed UTF-32 data");
 }
 
 UTF8::UTF8_String_Data from_utf16(std::u16string_view text) {
-    UTF8::UTF8_String_Data data;
-    if (!UTF8::From_UTF_16_String(data, text)) {
-        UTF8::Unreference(data);
-        throw Constraint_Error("Ill-formed UTF-16 data");
-    }
-    return data;
+    return built(text, UTF8::From_UTF_16_String, "Ill-formed UTF-16 data");
 }
 
 std::string_view as_chars(std::u8string_view text) noexcept {

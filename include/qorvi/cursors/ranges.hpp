@@ -329,7 +329,32 @@ template <typename Walk>
     return true;
 }
 
-// The walks of the two kinds of segments.
+// The step back of a segment range: Walker(In, Last) walks back the segment that ends with the
+// character at Last and returns where it starts. Before the first segment, First and Last
+// become the before-first position.
+template <typename Walk>
+[[gnu::always_inline]] inline void Step_Segment_Back(const UTF8_String_Data& Data, Cursor& First,
+                                                     Cursor& Last, Ahead_Character& Ahead,
+                                                     Walk&& Walker) {
+    namespace TS = Implementation::Text_Segmentation;
+    Ahead = Ahead_Character{};
+    Cursor before = First;
+    if (!Implementation::UTF8_Strings::Backward(Data, before)) {
+        First = before;
+        Last = before;
+        return;
+    }
+    const TS::Extent extent =
+        Walker(TS::Text{Data.Storage_Address, static_cast<std::uint32_t>(Data.Size)},
+               static_cast<std::uint32_t>(before.UTF8_Offset));
+    Last = before;
+    First = Cursor{static_cast<UTF8_Code_Unit_Offset>(extent.Offset),
+                   static_cast<std::int32_t>(static_cast<std::uint32_t>(before.UTF16_Offset) -
+                                             static_cast<std::uint32_t>(extent.UTF16_Units)),
+                   before.Index - extent.Characters};
+}
+
+// The forward walks of the segment kinds.
 struct Cluster_Walk {
     [[gnu::always_inline]] Implementation::Text_Segmentation::Extent
     operator()(const Implementation::Text_Segmentation::Text& In,
@@ -436,7 +461,6 @@ private:
     const UTF8_String_Data* data = nullptr;
 };
 
-// Words walk forward only, as Word_Iterator does.
 class Word_Range : public Steps::Range_Base<Word_Range> {
 public:
     class Iterator {
@@ -466,23 +490,11 @@ public:
         // The word segment before this one, by the same rules walked backward.
         Iterator& operator--() {
             namespace TS = Implementation::Text_Segmentation;
-            ahead = Steps::Ahead_Character{};
-            Cursor before = first;
-            if (!Implementation::UTF8_Strings::Backward(*data, before)) {
-                first = before;
-                last = before;
-                return *this;
-            }
             TS::Word_Kind found = TS::Word_Kind::TEXT;
-            const TS::Extent extent = TS::Walk_Word_Segment_Backward(
-                TS::Text{data->Storage_Address, static_cast<std::uint32_t>(data->Size)},
-                static_cast<std::uint32_t>(before.UTF8_Offset), found);
-            last = before;
-            first =
-                Cursor{static_cast<UTF8_Code_Unit_Offset>(extent.Offset),
-                       static_cast<std::int32_t>(static_cast<std::uint32_t>(before.UTF16_Offset) -
-                                                 static_cast<std::uint32_t>(extent.UTF16_Units)),
-                       before.Index - extent.Characters};
+            Steps::Step_Segment_Back(*data, first, last, ahead,
+                                     [&found](const TS::Text& In, std::uint32_t Last) {
+                                         return TS::Walk_Word_Segment_Backward(In, Last, found);
+                                     });
             kind = static_cast<Cursors::Iterators::Words::Element_Kind>(found);
             return *this;
         }
@@ -563,23 +575,8 @@ public:
 
         // The sentence before this one, by the same rules walked backward.
         Iterator& operator--() {
-            namespace TS = Implementation::Text_Segmentation;
-            ahead = Steps::Ahead_Character{};
-            Cursor before = first;
-            if (!Implementation::UTF8_Strings::Backward(*data, before)) {
-                first = before;
-                last = before;
-                return *this;
-            }
-            const TS::Extent extent = TS::Walk_Sentence_Backward(
-                TS::Text{data->Storage_Address, static_cast<std::uint32_t>(data->Size)},
-                static_cast<std::uint32_t>(before.UTF8_Offset));
-            last = before;
-            first =
-                Cursor{static_cast<UTF8_Code_Unit_Offset>(extent.Offset),
-                       static_cast<std::int32_t>(static_cast<std::uint32_t>(before.UTF16_Offset) -
-                                                 static_cast<std::uint32_t>(extent.UTF16_Units)),
-                       before.Index - extent.Characters};
+            Steps::Step_Segment_Back(*data, first, last, ahead,
+                                     Implementation::Text_Segmentation::Walk_Sentence_Backward);
             return *this;
         }
         Iterator operator--(int) {
