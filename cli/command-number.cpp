@@ -3,8 +3,7 @@
 #include "tool-output.hpp"
 
 #include <cstdio>
-#include <qorvi/numbers/internal/json_number_recognizer.hpp>
-#include <qorvi/strings/conversions.hpp>
+#include <qorvi/numbers/json_numbers.hpp>
 #include <string>
 #include <vector>
 
@@ -12,59 +11,7 @@ namespace Qorvi_CLI {
 
 namespace {
 
-namespace Numbers = Qorvi::Implementation::Numbers;
-
-bool is_digit(char Item) {
-    return Item >= '0' && Item <= '9';
-}
-
-// Feeds the characters of Text to the recognizer as a JSON reader does, checking the JSON
-// number syntax -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)? on the way; false when Text does
-// not follow it.
-bool feed(std::string_view Text, Numbers::Parsing_State& State) {
-    Numbers::Reset(State);
-    std::size_t at = 0;
-    const std::size_t size = Text.size();
-    if (at < size && Text[at] == '-') {
-        State.Minus = true;
-        ++at;
-    }
-    if (at == size || !is_digit(Text[at])) {
-        return false;
-    }
-    if (Text[at] == '0') {
-        Numbers::Int_Digit(State, U'0');
-        ++at;
-    } else {
-        for (; at < size && is_digit(Text[at]); ++at) {
-            Numbers::Int_Digit(State, static_cast<char32_t>(Text[at]));
-        }
-    }
-    if (at < size && Text[at] == '.') {
-        Numbers::Decimal_Point(State);
-        ++at;
-        if (at == size || !is_digit(Text[at])) {
-            return false;
-        }
-        for (; at < size && is_digit(Text[at]); ++at) {
-            Numbers::Frac_Digit(State, static_cast<char32_t>(Text[at]));
-        }
-    }
-    if (at < size && (Text[at] == 'e' || Text[at] == 'E')) {
-        ++at;
-        if (at < size && (Text[at] == '+' || Text[at] == '-')) {
-            State.Exponent_Minus = Text[at] == '-';
-            ++at;
-        }
-        if (at == size || !is_digit(Text[at])) {
-            return false;
-        }
-        for (; at < size && is_digit(Text[at]); ++at) {
-            Numbers::Exp_Digit(State, static_cast<char32_t>(Text[at]));
-        }
-    }
-    return at == size;
-}
+namespace Numbers = Qorvi::JSON_Numbers;
 
 std::string line_of(const Numbers::JSON_Number& Number) {
     switch (Number.Kind) {
@@ -89,15 +36,11 @@ Exit_Status run_number(const Arguments& Given) {
     }
     // Every argument is checked before anything is written.
     std::vector<std::string> lines;
-    Numbers::Parsing_State state;
     for (const std::string& text : Given.Operands) {
-        if (!feed(text, state)) {
+        const Qorvi::JSON_Numbers::JSON_Number number = Qorvi::JSON_Numbers::Parse(text);
+        if (number.Kind == Qorvi::JSON_Numbers::JSON_Number_Kind::NONE) {
             Raise_Usage_Error("not a JSON number: " + Quoted(text));
         }
-        Numbers::JSON_Number number;
-        // The text is ASCII: the syntax allows nothing else.
-        Numbers::To_JSON_Number(state, Qorvi::Strings::Conversions::To_Virtual_String(text),
-                                number);
         lines.push_back(line_of(number));
     }
     Output_Stream& output = Standard_Output();
