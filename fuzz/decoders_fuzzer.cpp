@@ -4,14 +4,16 @@
 // decoder added to the registry is fuzzed without a change here), a byte of flags, a count and
 // that many chunk sizes, then the bytes to decode. Checked:
 // - the bytes decoded in one call and in chunks of the given sizes (sequences split anywhere)
-//   give the same text, the same error state and the same message; with STATELESS, where each
+//   give the same text, the same error state, the same message and the same Error_Offset
+//   (where the first error begins, counted from the first byte); with STATELESS, where each
 //   call ends the data, chunks give what a decoder without it gives when told at every chunk
 //   that the data ends;
 // - the text is well-formed UTF-8 of the length the string reports;
 // - with STOP_ON_ERROR the text is a prefix of the text without it, and the error state agrees;
 // - after Reset_State the decoder decodes the same bytes to the same text again;
 // - the UTF-8 decoder returns well-formed input unchanged (less a byte order mark it was asked
-//   to drop) and reports an error exactly for ill-formed input;
+//   to drop) and reports an error exactly for ill-formed input, at the offset of the first byte
+//   that does not begin a well-formed sequence;
 // - the UTF-8 encoder turns every decoded text back into its UTF-8 bytes, with a byte order
 //   mark first when asked.
 #include "fuzz_support.hpp"
@@ -82,6 +84,7 @@ struct Outcome {
     std::string Text;
     bool Error;
     std::string Message;
+    std::int64_t Error_Offset;
 
     friend bool operator==(const Outcome&, const Outcome&) = default;
 };
@@ -90,8 +93,9 @@ Outcome outcome_of(const Decoders::Abstract_Decoder& Decoder, const Virtual_Stri
     Fuzz::Checked_Characters(Text);
     const Virtual_String message = Decoder.Error_Message();
     FUZZ_CHECK(Decoder.Has_Error() != message.Is_Empty());
+    FUZZ_CHECK(Decoder.Has_Error() == (Decoder.Error_Offset() >= 0));
     return {Qorvi::Strings::Conversions::To_UTF_8_String(Text), Decoder.Has_Error(),
-            Qorvi::Strings::Conversions::To_UTF_8_String(message)};
+            Qorvi::Strings::Conversions::To_UTF_8_String(message), Decoder.Error_Offset()};
 }
 
 // The whole input in one call, through the public decoding object created by label.
@@ -103,14 +107,18 @@ Outcome decode_whole(const Decoders::Registry_Entry& Entry, Converter_Flags Flag
     const Virtual_String text = decoder.Decode(Input, true);
     Fuzz::Checked_Characters(text);
     Outcome result{Qorvi::Strings::Conversions::To_UTF_8_String(text), decoder.Has_Error(),
-                   Qorvi::Strings::Conversions::To_UTF_8_String(decoder.Error_Message())};
+                   Qorvi::Strings::Conversions::To_UTF_8_String(decoder.Error_Message()),
+                   decoder.Error_Offset()};
     FUZZ_CHECK(result.Error != result.Message.empty());
+    FUZZ_CHECK(result.Error == (result.Error_Offset >= 0));
+    FUZZ_CHECK(result.Error_Offset < static_cast<std::int64_t>(Input.size()));
     if (Reset_And_Repeat) {
         decoder.Reset_State();
         FUZZ_CHECK(!decoder.Has_Error());
         const Virtual_String again = decoder.Decode(Input, true);
         FUZZ_CHECK(again == text);
         FUZZ_CHECK(decoder.Has_Error() == result.Error);
+        FUZZ_CHECK(decoder.Error_Offset() == result.Error_Offset);
     }
     return result;
 }
@@ -187,13 +195,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         const Outcome going_on =
             decode_whole(entry, without(flags, Converter_Flag::STOP_ON_ERROR), payload, false);
         FUZZ_CHECK(going_on.Error == whole.Error);
+        FUZZ_CHECK(going_on.Error_Offset == whole.Error_Offset);
         FUZZ_CHECK(std::string_view(going_on.Text).starts_with(whole.Text));
         FUZZ_CHECK(whole.Error || going_on.Text == whole.Text);
     }
 
     if (entry.Factory == &Decoders::UTF8::Factory) {
-        const bool well_formed = Fuzz::Decode_UTF8(payload_text).has_value();
+        std::size_t error_at = 0;
+        const bool well_formed = Fuzz::Decode_UTF8(payload_text, &error_at).has_value();
         FUZZ_CHECK(whole.Error == !well_formed);
+        FUZZ_CHECK(well_formed || whole.Error_Offset == static_cast<std::int64_t>(error_at));
         if (well_formed) {
             std::string_view expected = payload_text;
             if (flags[Converter_Flag::PROCESS_BOM] && expected.starts_with(BOM)) {
