@@ -218,14 +218,12 @@ Classified_Number Classify(std::string_view Text) noexcept {
 
 JSON_Number Parse(std::string_view Text) {
     const Classified_Number number = Classify(Text);
-    JSON_Number result;
-    if (number.Kind != Kind::NONE) {
-        result.Kind = number.Kind;
-        result.String_Value = Qorvi::Strings::Virtual_String(Text);
-        result.Integer_Value = number.Integer_Value;
-        result.Float_Value = number.Float_Value;
+    if (number.Kind == Kind::NONE) {
+        return JSON_Number();
     }
-    return result;
+    // The text is built where the result lives (no temporary string to move and destroy).
+    return JSON_Number{number.Kind, Qorvi::Strings::Virtual_String(Text), number.Integer_Value,
+                       number.Float_Value};
 }
 
 } // namespace Qorvi::JSON_Numbers

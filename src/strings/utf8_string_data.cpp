@@ -13,7 +13,16 @@ namespace Qorvi::Implementation::UTF8_Strings {
 
 namespace {
 
+// Live segments, counted only when asked (Count_Segments): the count costs an atomic
+// read-modify-write on every allocation and release, which short-lived heap strings feel.
+std::atomic<bool> counting_segments{false};
 std::atomic<std::int64_t> allocated_segments{0};
+
+void Count_Segment(std::int64_t Change) noexcept {
+    if (counting_segments.load(std::memory_order_relaxed)) [[unlikely]] {
+        allocated_segments.fetch_add(Change, std::memory_order_relaxed);
+    }
+}
 
 std::atomic_ref<std::int32_t> Counter_Of(UTF8_Shared_Segment* Segment) noexcept {
     return std::atomic_ref<std::int32_t>(Segment->Counter);
@@ -29,12 +38,12 @@ UTF8_Shared_Segment* Allocate_Segment(UTF8_Code_Unit_Count Capacity) {
     auto* segment = static_cast<UTF8_Shared_Segment*>(block);
     segment->Capacity = size.Capacity;
     Counter_Of(segment).store(1, std::memory_order_relaxed);
-    allocated_segments.fetch_add(1, std::memory_order_relaxed);
+    Count_Segment(1);
     return segment;
 }
 
 void Free_Segment(UTF8_Shared_Segment* Segment) noexcept {
-    allocated_segments.fetch_sub(1, std::memory_order_relaxed);
+    Count_Segment(-1);
     std::free(Segment);
 }
 
@@ -52,7 +61,11 @@ UTF8_Shared_Segment* Grow_Segment(UTF8_Shared_Segment* Segment, UTF8_Code_Unit_C
 }
 
 void Release_Segment(UTF8_Shared_Segment* Segment) noexcept {
-    if (Counter_Of(Segment).fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    // A count of 1 is ours alone: no other holder exists to change it, so the segment is freed
+    // without the atomic decrement. The acquire load orders the earlier holders' last reads
+    // (their releasing decrements) before the free.
+    if (Counter_Of(Segment).load(std::memory_order_acquire) == 1 ||
+        Counter_Of(Segment).fetch_sub(1, std::memory_order_acq_rel) == 1) {
         Free_Segment(Segment);
     }
 }
@@ -73,6 +86,10 @@ Segment_Size Segment_Size_For(UTF8_Code_Unit_Count Capacity) {
     const std::int32_t blocks = Checked::Add(Checked::Add(Capacity, 12) / 16, 1);
     const std::int32_t allocation = Checked::Multiply(blocks, 16);
     return {allocation, allocation - 12};
+}
+
+void Count_Segments(bool On) noexcept {
+    counting_segments.store(On, std::memory_order_relaxed);
 }
 
 std::int64_t Allocated_Segments() noexcept {

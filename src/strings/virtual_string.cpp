@@ -25,29 +25,21 @@ struct Internals_Access {
 
 namespace {
 
-// The data built from Text by Build; text Build refuses raises Constraint_Error (Message) and
-// leaves nothing allocated.
+// Builds Target (an out record, written where it stays, so that text in place needs no moving)
+// from Text with Build; text Build refuses raises Constraint_Error (Message) and leaves Target
+// null, with nothing allocated.
 template <typename Text>
-UTF8::UTF8_String_Data built(Text text, bool (*Build)(UTF8::UTF8_String_Data&, Text),
-                             const char* Message) {
-    UTF8::UTF8_String_Data data;
-    if (!Build(data, text)) {
-        UTF8::Unreference(data);
+void build(UTF8::UTF8_String_Data& Target, Text text, bool (*Build)(UTF8::UTF8_String_Data&, Text),
+           const char* Message) {
+    if (!Build(Target, text)) {
+        UTF8::Unreference(Target);
+        Target = UTF8::Default_UTF8_String_Data;
         throw Constraint_Error(Message);
     }
-    return data;
 }
 
-UTF8::UTF8_String_Data from_utf8(std::string_view text) {
-    return built(text, UTF8::From_UTF_8_String, "Ill-formed UTF-8 data");
-}
-
-UTF8::UTF8_String_Data from_utf32(std::u32string_view text) {
-    return built(text, UTF8::From_Wide_Wide_String, "Ill-formed UTF-32 data");
-}
-
-UTF8::UTF8_String_Data from_utf16(std::u16string_view text) {
-    return built(text, UTF8::From_UTF_16_String, "Ill-formed UTF-16 data");
+void build_from_utf8(UTF8::UTF8_String_Data& Target, std::string_view Text) {
+    build(Target, Text, UTF8::From_UTF_8_String, "Ill-formed UTF-8 data");
 }
 
 std::string_view as_chars(std::u8string_view text) noexcept {
@@ -59,11 +51,6 @@ void take(UTF8::UTF8_String_Data& target, UTF8::UTF8_String_Data& data) noexcept
     std::memcpy(static_cast<void*>(&target), &data, sizeof target);
     UTF8::Adjust(target);
     data = UTF8::Default_UTF8_String_Data;
-}
-
-// Makes target the holder of data, which was built here and is null exactly when text was.
-void take_built(UTF8::UTF8_String_Data& target, UTF8::UTF8_String_Data data) noexcept {
-    take(target, data);
 }
 
 // Characters given by clients must be Unicode scalar values: anything else would be written
@@ -120,18 +107,18 @@ Virtual_String::Virtual_String(const char8_t* UTF8_Text)
     : Virtual_String(std::u8string_view(UTF8_Text == nullptr ? u8"" : UTF8_Text)) {}
 
 Virtual_String::Virtual_String(std::string_view UTF8_Text) {
-    take_built(Data, from_utf8(UTF8_Text));
+    build_from_utf8(Data, UTF8_Text);
 }
 
 Virtual_String::Virtual_String(std::u8string_view UTF8_Text)
     : Virtual_String(as_chars(UTF8_Text)) {}
 
 Virtual_String::Virtual_String(std::u32string_view Text) {
-    take_built(Data, from_utf32(Text));
+    build(Data, Text, UTF8::From_Wide_Wide_String, "Ill-formed UTF-32 data");
 }
 
 Virtual_String::Virtual_String(std::u16string_view Text) {
-    take_built(Data, from_utf16(Text));
+    build(Data, Text, UTF8::From_UTF_16_String, "Ill-formed UTF-16 data");
 }
 
 Virtual_String::Virtual_String(Virtual_String&& Source) noexcept : Magic_String_Base() {
@@ -199,8 +186,8 @@ Virtual_String& Virtual_String::operator+=(std::string_view UTF8_Text) {
         return *this;
     }
     // Validated into a string of its own first, so that ill-formed text leaves Self as it was.
-    UTF8::UTF8_String_Data item = from_utf8(UTF8_Text);
-    UTF8::Adjust(item);
+    UTF8::UTF8_String_Data item;
+    build_from_utf8(item, UTF8_Text);
     UTF8::String_Data_Owner owner(item);
     Cursor start;
     UTF8::After_Last_Character(Data, start);

@@ -73,7 +73,11 @@ struct Segment_Size {
 };
 QORVI_API Segment_Size Segment_Size_For(UTF8_Code_Unit_Count Capacity);
 
-// Number of segments currently allocated by the library (for leak checks in tests).
+// Counting of the segments the library allocates, for leak checks in tests: off by default,
+// since it costs an atomic read-modify-write on every allocation and release. Turn it on
+// before any string is made (a test program does so while it starts).
+QORVI_API void Count_Segments(bool On) noexcept;
+// Segments allocated and not yet released while counting was on.
 QORVI_API std::int64_t Allocated_Segments() noexcept;
 
 // The class tag of a storage value: which kind of storage holds the text.
