@@ -42,8 +42,9 @@ inline std::uint8_t* Put_Packed(std::uint8_t* Target, std::uint32_t Packed) noex
 }
 
 // The longest run the fast paths hand over at once, so that its size and character count fit
-// the 32-bit counts of string data.
-inline constexpr std::ptrdiff_t Max_Run = std::ptrdiff_t{1} << 20;
+// the 32-bit counts of string data. It is large on purpose: room for a run is taken at once, and
+// a long text taken in many short runs would make its string grow (and be copied) many times.
+inline constexpr std::ptrdiff_t Max_Run = std::ptrdiff_t{1} << 30;
 
 // Appends a decoder's characters to the target string data. Appending each character on its
 // own costs a trip through the editing operations' growth check per character, which would
