@@ -10,9 +10,10 @@
 //   The third and fourth units of a sequence are recognised from the unit two and three places
 //   back.
 //
-// Every way checks whole blocks while they are well formed and hands what is left (the last
-// few units of the text, or the block in which an error was seen) to one sequence walker, which
-// finds where the well-formed prefix ends. The walker starts at the last character boundary
+// Every way checks whole blocks while they are well formed (the vector ways check the last few
+// units of the text as one more block, padded with zeros) and hands what is left (the block in
+// which an error was seen, or the last units) to one sequence walker, which finds where the
+// well-formed prefix ends. The walker starts at the last character boundary
 // before that block: everything before the block is known to be well formed but for a sequence
 // that the block would have completed, so the boundary is the last lead unit among the three
 // units before the block, or the block start itself.
@@ -334,12 +335,16 @@ constexpr Table Unit_High = {
 
 } // namespace Pair
 
+// Text that mixes ASCII blocks with others would make a branch on ASCII per block mispredict
+// often: once a block is not all ASCII, blocks are checked in full (ASCII or not) until this many
+// ASCII blocks come in a row, and only then tested for ASCII again.
+constexpr int ASCII_Blocks_For_Test = 4;
+
 // 32-byte vectors. A block is two vectors; Previous is the vector before them.
 namespace AVX2 {
 
 struct State {
     __m256i Previous;
-    __m256i Previous_Incomplete; // non-zero when Previous ends inside a sequence
 };
 
 [[gnu::target("avx2")]] inline __m256i Broadcast(const Pair::Table& Table) noexcept {
@@ -374,16 +379,6 @@ struct State {
     return _mm256_xor_si256(expected_continuation, pairs);
 }
 
-// Non-zero when Input ends inside a sequence: a lead of two or more units last, of three or more
-// next to last, of four three from the end.
-[[gnu::target("avx2")]] inline __m256i Incomplete(__m256i Input) noexcept {
-    const __m256i limits =
-        _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xF0 - 1),
-                         static_cast<char>(0xE0 - 1), static_cast<char>(0xC0 - 1));
-    return _mm256_subs_epu8(Input, limits);
-}
-
 // The number of units of V that are not continuation units (signed bytes above -65).
 [[gnu::target("avx2,popcnt")]] inline std::int64_t Leads(__m256i V) noexcept {
     const auto mask =
@@ -391,44 +386,69 @@ struct State {
     return _mm_popcnt_u32(mask);
 }
 
-// Checks a block of 64 units (v0, then v1); false on an error. Count grows by its lead units.
+[[gnu::target("avx2")]] inline bool Is_ASCII(__m256i v0, __m256i v1) noexcept {
+    return _mm256_movemask_epi8(_mm256_or_si256(v0, v1)) == 0;
+}
+
+[[gnu::target("avx2")]] inline bool Is_Zero(__m256i V) noexcept {
+    return _mm256_testz_si256(V, V) != 0;
+}
+
+// Checks a block of 64 units (v0, then v1) in full; false on an error. Count grows by its lead
+// units.
 [[gnu::target("avx2,popcnt")]] inline bool Check_Block(__m256i v0, __m256i v1, State& S,
                                                        std::int64_t& Count) noexcept {
-    if (_mm256_movemask_epi8(_mm256_or_si256(v0, v1)) == 0) {
-        // All ASCII: well formed unless a sequence was left open before.
-        if (!_mm256_testz_si256(S.Previous_Incomplete, S.Previous_Incomplete)) {
-            return false;
-        }
-        S.Previous = v1;
-        Count += 64;
-        return true;
-    }
-    const __m256i errors = _mm256_or_si256(Errors(v0, S.Previous), Errors(v1, v0));
-    if (!_mm256_testz_si256(errors, errors)) {
+    if (!Is_Zero(_mm256_or_si256(Errors(v0, S.Previous), Errors(v1, v0)))) {
         return false;
     }
     S.Previous = v1;
-    S.Previous_Incomplete = Incomplete(v1);
     Count += Leads(v0) + Leads(v1);
     return true;
+}
+
+// Loads the block at Source and stores it at Target when copying. The store comes before the
+// check: it does not wait for it.
+template <bool Copy>
+[[gnu::target("avx2")]] inline void Load_Block(const UTF8_Code_Unit* Source, UTF8_Code_Unit* Target,
+                                               __m256i& v0, __m256i& v1) noexcept {
+    v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Source));
+    v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Source + 32));
+    if constexpr (Copy) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Target), v0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Target + 32), v1);
+    }
 }
 
 template <bool Copy>
 [[gnu::target("avx2,popcnt")]] Well_Formed_Prefix
 Run(const UTF8_Code_Unit* Source, std::size_t Size, UTF8_Code_Unit* Target) noexcept {
-    State state{_mm256_setzero_si256(), _mm256_setzero_si256()};
+    State state{_mm256_setzero_si256()};
     std::int64_t count = 0;
     std::size_t i = 0;
-    for (; Size - i >= 64; i += 64) {
-        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Source + i));
-        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Source + i + 32));
-        if constexpr (Copy) {
-            // Stored before the check: the store does not wait for it.
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(Target + i), v0);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(Target + i + 32), v1);
+    while (Size - i >= 64) {
+        __m256i v0;
+        __m256i v1;
+        Load_Block<Copy>(Source + i, Copy ? Target + i : nullptr, v0, v1);
+        if (Is_ASCII(v0, v1)) {
+            // Runs of ASCII. No sequence is open before them: this loop starts at the start of
+            // the text or after ASCII blocks.
+            state.Previous = v1;
+            count += 64;
+            i += 64;
+            continue;
         }
-        if (!Check_Block(v0, v1, state, count)) {
-            return Finish(Source, Size, Copy ? Target : nullptr, i, count);
+        // Text with other characters: blocks checked in full (see ASCII_Blocks_For_Test).
+        int ascii_blocks = 0;
+        for (;;) {
+            if (!Check_Block(v0, v1, state, count)) {
+                return Finish(Source, Size, Copy ? Target : nullptr, i, count);
+            }
+            i += 64;
+            ascii_blocks = Is_ASCII(v0, v1) ? ascii_blocks + 1 : 0;
+            if (ascii_blocks == ASCII_Blocks_For_Test || Size - i < 64) {
+                break;
+            }
+            Load_Block<Copy>(Source + i, Copy ? Target + i : nullptr, v0, v1);
         }
     }
     if (i < Size) {
@@ -439,8 +459,7 @@ Run(const UTF8_Code_Unit* Source, std::size_t Size, UTF8_Code_Unit* Target) noex
         std::int64_t with_padding = count;
         if (Check_Block(_mm256_load_si256(reinterpret_cast<const __m256i*>(last)),
                         _mm256_load_si256(reinterpret_cast<const __m256i*>(last + 32)), state,
-                        with_padding) &&
-            _mm256_testz_si256(state.Previous_Incomplete, state.Previous_Incomplete)) {
+                        with_padding)) {
             if constexpr (Copy) {
                 std::memcpy(Target + i, last, rest);
             }
@@ -457,7 +476,6 @@ namespace SSSE3 {
 
 struct State {
     __m128i Previous;
-    __m128i Previous_Incomplete;
 };
 
 [[gnu::target("ssse3")]] inline __m128i Load(const Pair::Table& Table) noexcept {
@@ -483,13 +501,6 @@ struct State {
     return _mm_xor_si128(expected_continuation, pairs);
 }
 
-[[gnu::target("ssse3")]] inline __m128i Incomplete(__m128i Input) noexcept {
-    const __m128i limits = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                         static_cast<char>(0xF0 - 1), static_cast<char>(0xE0 - 1),
-                                         static_cast<char>(0xC0 - 1));
-    return _mm_subs_epu8(Input, limits);
-}
-
 [[gnu::target("ssse3,popcnt")]] inline std::int64_t Leads(__m128i V) noexcept {
     const auto mask =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(V, _mm_set1_epi8(-65))));
@@ -500,50 +511,70 @@ struct State {
     return _mm_movemask_epi8(_mm_cmpeq_epi8(V, _mm_setzero_si128())) == 0xFFFF;
 }
 
-// Checks and copies (when Target is not null) the 64 units at Units.
-[[gnu::target("ssse3,popcnt")]] inline bool Check_Block(const UTF8_Code_Unit* Units,
-                                                        UTF8_Code_Unit* Target, State& S,
-                                                        std::int64_t& Count) noexcept {
-    const auto* units = reinterpret_cast<const __m128i*>(Units);
-    const __m128i v0 = _mm_loadu_si128(units);
-    const __m128i v1 = _mm_loadu_si128(units + 1);
-    const __m128i v2 = _mm_loadu_si128(units + 2);
-    const __m128i v3 = _mm_loadu_si128(units + 3);
-    if (Target != nullptr) {
+// The block at Units, stored at Target when copying.
+struct Block {
+    __m128i v[4];
+};
+
+template <bool Copy>
+[[gnu::target("ssse3")]] inline Block Load_Block(const UTF8_Code_Unit* Source,
+                                                 UTF8_Code_Unit* Target) noexcept {
+    const auto* source = reinterpret_cast<const __m128i*>(Source);
+    const Block block{{_mm_loadu_si128(source), _mm_loadu_si128(source + 1),
+                       _mm_loadu_si128(source + 2), _mm_loadu_si128(source + 3)}};
+    if constexpr (Copy) {
         auto* target = reinterpret_cast<__m128i*>(Target);
-        _mm_storeu_si128(target, v0);
-        _mm_storeu_si128(target + 1, v1);
-        _mm_storeu_si128(target + 2, v2);
-        _mm_storeu_si128(target + 3, v3);
-    }
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3))) == 0) {
-        if (!Is_Zero(S.Previous_Incomplete)) {
-            return false;
+        for (int k = 0; k < 4; ++k) {
+            _mm_storeu_si128(target + k, block.v[k]);
         }
-        S.Previous = v3;
-        Count += 64;
-        return true;
     }
-    const __m128i errors = _mm_or_si128(_mm_or_si128(Errors(v0, S.Previous), Errors(v1, v0)),
-                                        _mm_or_si128(Errors(v2, v1), Errors(v3, v2)));
+    return block;
+}
+
+[[gnu::target("ssse3")]] inline bool Is_ASCII(const Block& B) noexcept {
+    return _mm_movemask_epi8(
+               _mm_or_si128(_mm_or_si128(B.v[0], B.v[1]), _mm_or_si128(B.v[2], B.v[3]))) == 0;
+}
+
+[[gnu::target("ssse3,popcnt")]] inline bool Check_Block(const Block& B, State& S,
+                                                        std::int64_t& Count) noexcept {
+    const __m128i errors =
+        _mm_or_si128(_mm_or_si128(Errors(B.v[0], S.Previous), Errors(B.v[1], B.v[0])),
+                     _mm_or_si128(Errors(B.v[2], B.v[1]), Errors(B.v[3], B.v[2])));
     if (!Is_Zero(errors)) {
         return false;
     }
-    S.Previous = v3;
-    S.Previous_Incomplete = Incomplete(v3);
-    Count += Leads(v0) + Leads(v1) + Leads(v2) + Leads(v3);
+    S.Previous = B.v[3];
+    Count += Leads(B.v[0]) + Leads(B.v[1]) + Leads(B.v[2]) + Leads(B.v[3]);
     return true;
 }
 
+// The loop of AVX2::Run with 16-byte vectors.
 template <bool Copy>
 [[gnu::target("ssse3,popcnt")]] Well_Formed_Prefix
 Run(const UTF8_Code_Unit* Source, std::size_t Size, UTF8_Code_Unit* Target) noexcept {
-    State state{_mm_setzero_si128(), _mm_setzero_si128()};
+    State state{_mm_setzero_si128()};
     std::int64_t count = 0;
     std::size_t i = 0;
-    for (; Size - i >= 64; i += 64) {
-        if (!Check_Block(Source + i, Copy ? Target + i : nullptr, state, count)) {
-            return Finish(Source, Size, Copy ? Target : nullptr, i, count);
+    while (Size - i >= 64) {
+        Block block = Load_Block<Copy>(Source + i, Copy ? Target + i : nullptr);
+        if (Is_ASCII(block)) {
+            state.Previous = block.v[3];
+            count += 64;
+            i += 64;
+            continue;
+        }
+        int ascii_blocks = 0;
+        for (;;) {
+            if (!Check_Block(block, state, count)) {
+                return Finish(Source, Size, Copy ? Target : nullptr, i, count);
+            }
+            i += 64;
+            ascii_blocks = Is_ASCII(block) ? ascii_blocks + 1 : 0;
+            if (ascii_blocks == ASCII_Blocks_For_Test || Size - i < 64) {
+                break;
+            }
+            block = Load_Block<Copy>(Source + i, Copy ? Target + i : nullptr);
         }
     }
     if (i < Size) {
@@ -551,7 +582,7 @@ Run(const UTF8_Code_Unit* Source, std::size_t Size, UTF8_Code_Unit* Target) noex
         const std::size_t rest = Size - i;
         std::memcpy(last, Source + i, rest);
         std::int64_t with_padding = count;
-        if (Check_Block(last, nullptr, state, with_padding) && Is_Zero(state.Previous_Incomplete)) {
+        if (Check_Block(Load_Block<false>(last, nullptr), state, with_padding)) {
             if constexpr (Copy) {
                 std::memcpy(Target + i, last, rest);
             }
