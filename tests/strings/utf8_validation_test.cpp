@@ -64,14 +64,16 @@ int Compare_All(const Units& Data) {
     static const std::vector<Validator> paths = Available_Paths();
     const Well_Formed_Prefix expected = Reference(Data);
     int failures = 0;
+    // The source and the copy lie in blocks of exactly the size of the data, so that
+    // AddressSanitizer sees any load or store past them.
+    const auto source = std::make_unique<UTF8_Code_Unit[]>(Data.size());
+    std::copy(Data.begin(), Data.end(), source.get());
     for (const Validator path : paths) {
         const Well_Formed_Prefix checked =
-            Copy_Well_Formed_Prefix(path, Data.data(), Data.size(), nullptr);
-        // The copy goes into a buffer of exactly the source size, so that AddressSanitizer
-        // sees any store past it.
-        auto target = std::make_unique<UTF8_Code_Unit[]>(Data.size() + (Data.empty() ? 1 : 0));
+            Copy_Well_Formed_Prefix(path, source.get(), Data.size(), nullptr);
+        const auto target = std::make_unique<UTF8_Code_Unit[]>(Data.size());
         const Well_Formed_Prefix copied =
-            Copy_Well_Formed_Prefix(path, Data.data(), Data.size(), target.get());
+            Copy_Well_Formed_Prefix(path, source.get(), Data.size(), target.get());
         const bool same_copy = std::equal(
             Data.begin(), Data.begin() + static_cast<std::ptrdiff_t>(copied.Size), target.get());
         if (checked.Size != expected.Size || checked.Characters != expected.Characters ||
