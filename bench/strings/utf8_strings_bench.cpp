@@ -3,7 +3,7 @@
 //   the same bytes into a ready buffer and beside std::string construction (allocate and copy),
 //   on ASCII text and on mixed multilingual text of about 1 MB, and on the benchmark corpora
 //   (about 8 MB per script, see bench_corpus.hpp), where the check alone without the copy and
-//   the check and copy by the state machine (the way without SSSE3) are measured too;
+//   the check and copy by the ways of processors without AVX2 are measured too;
 // - appending one million characters one by one beside std::string appending the same UTF-8
 //   bytes one character at a time.
 #include "bench_corpus.hpp"
@@ -132,15 +132,20 @@ void Check_Only(benchmark::State& State, const std::string& Text) {
     Set_Throughput(State, Text.size());
 }
 
-// The check and copy into a ready buffer by the state machine, the way of processors without
-// SSSE3 (and the constructor's only way before the block checks).
-void Copy_State_Machine(benchmark::State& State, const std::string& Text) {
+// The check and copy into a ready buffer by one way of the validator: the state machine (the
+// way of processors without SSSE3, and the constructor's only way before the block checks) and
+// the 16-byte block checks (processors without AVX2).
+void Copy_By(benchmark::State& State, const std::string& Text,
+             Qorvi::Implementation::UTF8_Encoding::Validator Path) {
     namespace Encoding = Qorvi::Implementation::UTF8_Encoding;
+    if (!Encoding::Is_Available(Path)) {
+        State.SkipWithError("not available on this processor");
+        return;
+    }
     const auto buffer = std::make_unique_for_overwrite<Encoding::UTF8_Code_Unit[]>(Text.size());
     for (auto _ : State) {
         const Encoding::Well_Formed_Prefix prefix = Encoding::Copy_Well_Formed_Prefix(
-            Encoding::Validator::SCALAR,
-            reinterpret_cast<const Encoding::UTF8_Code_Unit*>(Text.data()), Text.size(),
+            Path, reinterpret_cast<const Encoding::UTF8_Code_Unit*>(Text.data()), Text.size(),
             buffer.get());
         benchmark::DoNotOptimize(prefix);
         benchmark::ClobberMemory();
@@ -158,8 +163,10 @@ const int Corpora_Registered = [] {
                                      *text);
         benchmark::RegisterBenchmark(("Memcpy" + suffix).c_str(), Memcpy, *text);
         benchmark::RegisterBenchmark(("Check_Only" + suffix).c_str(), Check_Only, *text);
-        benchmark::RegisterBenchmark(("Copy_State_Machine" + suffix).c_str(), Copy_State_Machine,
-                                     *text);
+        benchmark::RegisterBenchmark(("Copy_State_Machine" + suffix).c_str(), Copy_By, *text,
+                                     Qorvi::Implementation::UTF8_Encoding::Validator::SCALAR);
+        benchmark::RegisterBenchmark(("Copy_SSSE3" + suffix).c_str(), Copy_By, *text,
+                                     Qorvi::Implementation::UTF8_Encoding::Validator::SSSE3);
     }
     return 0;
 }();
