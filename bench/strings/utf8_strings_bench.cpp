@@ -3,7 +3,7 @@
 //   the same bytes into a ready buffer and beside std::string construction (allocate and copy),
 //   on ASCII text and on mixed multilingual text of about 1 MB, and on the benchmark corpora
 //   (about 8 MB per script, see bench_corpus.hpp), where the check alone without the copy and
-//   the check and copy by the ways of processors without AVX2 are measured too;
+//   the check and copy into a ready buffer by each way of the validator are measured too;
 // - appending one million characters one by one beside std::string appending the same UTF-8
 //   bytes one character at a time.
 #include "bench_corpus.hpp"
@@ -133,8 +133,10 @@ void Check_Only(benchmark::State& State, const std::string& Text) {
 }
 
 // The check and copy into a ready buffer by one way of the validator: the state machine (the
-// way of processors without SSSE3, and the constructor's only way before the block checks) and
-// the 16-byte block checks (processors without AVX2).
+// way of processors without SSSE3, and the constructor's only way before the block checks), the
+// 16-byte block checks (processors without AVX2) and the 32-byte ones. Into a ready buffer, as
+// Memcpy: From_UTF_8_String also allocates its string, whose pages are fresh ones (page faults)
+// or reused ones depending on what the allocator kept from earlier large blocks.
 void Copy_By(benchmark::State& State, const std::string& Text,
              Qorvi::Implementation::UTF8_Encoding::Validator Path) {
     namespace Encoding = Qorvi::Implementation::UTF8_Encoding;
@@ -167,6 +169,8 @@ const int Corpora_Registered = [] {
                                      Qorvi::Implementation::UTF8_Encoding::Validator::SCALAR);
         benchmark::RegisterBenchmark(("Copy_SSSE3" + suffix).c_str(), Copy_By, *text,
                                      Qorvi::Implementation::UTF8_Encoding::Validator::SSSE3);
+        benchmark::RegisterBenchmark(("Copy_AVX2" + suffix).c_str(), Copy_By, *text,
+                                     Qorvi::Implementation::UTF8_Encoding::Validator::AVX2);
     }
     return 0;
 }();
