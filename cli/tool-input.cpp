@@ -209,75 +209,10 @@ bool Text_Reader::Next(std::string_view& Block) {
     return true;
 }
 
-namespace {
-
-// The length of the complete, well-formed sequence at Units (Available units readable, at least
-// one), or 0 when none starts there. Inline, so that the scan costs a few instructions per
-// character: it runs over every byte the commands read.
-inline std::size_t sequence_length(const Encoding::UTF8_Code_Unit* Units,
-                                   std::size_t Available) noexcept {
-    const Encoding::UTF8_Code_Unit lead = Units[0];
-    const auto continuation = [](Encoding::UTF8_Code_Unit unit) { return (unit & 0xC0) == 0x80; };
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return Available >= 2 && continuation(Units[1]) ? 2 : 0;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        // No overlong form after E0, no surrogate after ED.
-        const Encoding::UTF8_Code_Unit lower = lead == 0xE0 ? 0xA0 : 0x80;
-        const Encoding::UTF8_Code_Unit upper = lead == 0xED ? 0x9F : 0xBF;
-        return Available >= 3 && Units[1] >= lower && Units[1] <= upper && continuation(Units[2])
-                   ? 3
-                   : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        // Nothing below U+10000 after F0, nothing above U+10FFFF after F4.
-        const Encoding::UTF8_Code_Unit lower = lead == 0xF0 ? 0x90 : 0x80;
-        const Encoding::UTF8_Code_Unit upper = lead == 0xF4 ? 0x8F : 0xBF;
-        return Available >= 4 && Units[1] >= lower && Units[1] <= upper && continuation(Units[2]) &&
-                       continuation(Units[3])
-                   ? 4
-                   : 0;
-    }
-    return 0;
-}
-
-} // namespace
-
 std::int64_t First_Ill_Formed_Byte(std::string_view Text) noexcept {
-    const auto* units = reinterpret_cast<const Encoding::UTF8_Code_Unit*>(Text.data());
-    const std::size_t size = Text.size();
-    std::size_t at = 0;
-    while (at < size) {
-        // Runs of ASCII, eight bytes at a time.
-        while (at + 8 <= size) {
-            std::uint64_t word;
-            std::memcpy(&word, units + at, sizeof word);
-            if ((word & 0x8080'8080'8080'8080u) != 0) {
-                break;
-            }
-            at += 8;
-        }
-        while (at < size && units[at] < 0x80) {
-            ++at;
-        }
-        // Sequences, until the next ASCII byte or the end.
-        while (at < size && units[at] >= 0x80) {
-            // Three units after a lead other than E0 and ED, the common case of CJK text, need
-            // only two continuation units.
-            const Encoding::UTF8_Code_Unit lead = units[at];
-            if (lead >= 0xE1 && lead != 0xED && lead <= 0xEF && size - at >= 3 &&
-                (units[at + 1] & 0xC0) == 0x80 && (units[at + 2] & 0xC0) == 0x80) {
-                at += 3;
-                continue;
-            }
-            const std::size_t length = sequence_length(units + at, size - at);
-            if (length == 0) {
-                return static_cast<std::int64_t>(at);
-            }
-            at += length;
-        }
-    }
-    return -1;
+    const Encoding::Well_Formed_Prefix prefix = Encoding::Copy_Well_Formed_Prefix(
+        reinterpret_cast<const Encoding::UTF8_Code_Unit*>(Text.data()), Text.size(), nullptr);
+    return prefix.Size == Text.size() ? -1 : static_cast<std::int64_t>(prefix.Size);
 }
 
 void Raise_Ill_Formed(std::int64_t Offset) {

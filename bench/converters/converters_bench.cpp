@@ -7,12 +7,20 @@
 // a language's letters, spaces, punctuation and line breaks), encoded by iconv into each
 // encoding, and checked to decode back to the same text with our decoders before anything is
 // timed. Throughput is counted in input bytes.
+//
+// The UTF-8 decoder is also measured on the benchmark corpora (about 8 MB per script, see
+// bench_corpus.hpp) beside ICU's converter from UTF-8 to UTF-16 (ucnv_toUnicode into a buffer
+// allocated once), beside the string constructor on the same bytes (the same check and copy
+// without a decoder around it) and beside memcpy of the bytes into a ready buffer.
+
+#include "bench_corpus.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iconv.h>
 #include <map>
 #include <qorvi/converters/decoders.hpp>
@@ -290,7 +298,104 @@ void ICU_Decode(benchmark::State& state, const std::string& name) {
 }
 #endif
 
+// --- The corpora ------------------------------------------------------------------------------
+
+const std::string& Corpus(const std::string& Name) {
+    static std::map<std::string, std::string> texts;
+    auto found = texts.find(Name);
+    if (found == texts.end()) {
+        std::string text = Qorvi_Bench::Read_Corpus(Name + ".txt");
+        Decoders::Virtual_String_Decoder decoder;
+        decoder.Initialize(Virtual_String("utf-8"));
+        const Virtual_String decoded = decoder.Decode(
+            std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), true);
+        if (decoder.Has_Error() || Qorvi::Strings::Conversions::To_UTF_8_String(decoded) != text) {
+            Fail("our decoder does not give back the text of corpus " + Name);
+        }
+        found = texts.emplace(Name, std::move(text)).first;
+    }
+    return found->second;
+}
+
+void Qorvi_Decode_Corpus(benchmark::State& state, const std::string& name) {
+    const std::string& text = Corpus(name);
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    Decoders::Virtual_String_Decoder decoder;
+    decoder.Initialize(Virtual_String("utf-8"));
+    for (auto _ : state) {
+        Virtual_String decoded = decoder.Decode(bytes, true);
+        benchmark::DoNotOptimize(decoded);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void Qorvi_String_Corpus(benchmark::State& state, const std::string& name) {
+    const std::string& text = Corpus(name);
+    for (auto _ : state) {
+        Virtual_String built(text);
+        benchmark::DoNotOptimize(built);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void Memcpy_Corpus(benchmark::State& state, const std::string& name) {
+    const std::string& text = Corpus(name);
+    std::string out(text.size(), '\0');
+    for (auto _ : state) {
+        std::memcpy(out.data(), text.data(), text.size());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+#if defined(QORVI_BENCH_WITH_ICU)
+void ICU_UTF16_Corpus(benchmark::State& state, const std::string& name) {
+    const std::string& text = Corpus(name);
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* utf8 = ucnv_open("UTF-8", &status);
+    if (U_FAILURE(status)) {
+        state.SkipWithError("ICU has no UTF-8 converter");
+        return;
+    }
+    std::vector<UChar> out(text.size() + 16);
+    for (auto _ : state) {
+        status = U_ZERO_ERROR;
+        ucnv_resetToUnicode(utf8);
+        UChar* target = out.data();
+        const char* in = text.data();
+        ucnv_toUnicode(utf8, &target, out.data() + out.size(), &in, text.data() + text.size(),
+                       nullptr, true, &status);
+        if (U_FAILURE(status)) {
+            state.SkipWithError("ICU failed");
+            break;
+        }
+        benchmark::DoNotOptimize(target);
+    }
+    ucnv_close(utf8);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+#endif
+
 const int Registered = [] {
+    for (const char* corpus :
+         {"en", "latin1-nfc", "latin1-nfd", "ru", "ar", "ja", "zh", "hi", "emoji"}) {
+        const std::string name = corpus;
+        Corpus(name); // read and checked before anything is timed
+        benchmark::RegisterBenchmark(("Qorvi/UTF-8/corpus-" + name).c_str(), Qorvi_Decode_Corpus,
+                                     name)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Qorvi-String/UTF-8/corpus-" + name).c_str(),
+                                     Qorvi_String_Corpus, name)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("memcpy/UTF-8/corpus-" + name).c_str(), Memcpy_Corpus, name)
+            ->Unit(benchmark::kMillisecond);
+#if defined(QORVI_BENCH_WITH_ICU)
+        benchmark::RegisterBenchmark(("ICU-UTF-16/UTF-8/corpus-" + name).c_str(), ICU_UTF16_Corpus,
+                                     name)
+            ->Unit(benchmark::kMillisecond);
+#endif
+    }
     for (const auto& [name, set] : Data_Sets()) {
         benchmark::RegisterBenchmark(("Qorvi/" + name).c_str(), Qorvi_Decode, name)
             ->Unit(benchmark::kMillisecond);

@@ -14,16 +14,16 @@
 // use, as the tool does), so the allocator hands the same small blocks back. The peers write
 // into an output buffer allocated once.
 
+#include "bench_corpus.hpp"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iconv.h>
 #include <map>
 #include <qorvi/converters/decoders.hpp>
 #include <qorvi/converters/encoders.hpp>
 #include <qorvi/strings/conversions.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,18 +44,7 @@ using Qorvi::Strings::Virtual_String;
 }
 
 std::string Corpus_File(const std::string& name) {
-    const char* folder = std::getenv("QORVI_BENCH_CORPUS");
-    const std::string path =
-        std::string(folder != nullptr ? folder : "/tmp/anchors-corpus") + "/" + name;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        Fail("cannot read " + path +
-             " (write the corpora with: python3 /work/shared/bench-corpus/corpus.py "
-             "/tmp/anchors-corpus, or set QORVI_BENCH_CORPUS)");
-    }
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
+    return Qorvi_Bench::Read_Corpus(name);
 }
 
 struct Data_Set {

@@ -1,9 +1,13 @@
 // String data throughput, with peers measured in the same run:
 // - creating string data from UTF-8 bytes (one pass that validates and copies) beside memcpy of
 //   the same bytes into a ready buffer and beside std::string construction (allocate and copy),
-//   on ASCII text and on mixed multilingual text of about 1 MB;
+//   on ASCII text and on mixed multilingual text of about 1 MB, and on the benchmark corpora
+//   (about 8 MB per script, see bench_corpus.hpp), where the check alone without the copy and
+//   the check and copy into a ready buffer by each way of the validator are measured too;
 // - appending one million characters one by one beside std::string appending the same UTF-8
 //   bytes one character at a time.
+#include "bench_corpus.hpp"
+
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <memory>
@@ -116,6 +120,60 @@ BENCHMARK(BM_String_Copy_ASCII);
 BENCHMARK(BM_From_UTF_8_String_Mixed);
 BENCHMARK(BM_Memcpy_Mixed);
 BENCHMARK(BM_String_Copy_Mixed);
+
+// The corpora: each script's text with its peers next to it.
+void Check_Only(benchmark::State& State, const std::string& Text) {
+    namespace Encoding = Qorvi::Implementation::UTF8_Encoding;
+    for (auto _ : State) {
+        const Encoding::Well_Formed_Prefix prefix = Encoding::Copy_Well_Formed_Prefix(
+            reinterpret_cast<const Encoding::UTF8_Code_Unit*>(Text.data()), Text.size(), nullptr);
+        benchmark::DoNotOptimize(prefix);
+    }
+    Set_Throughput(State, Text.size());
+}
+
+// The check and copy into a ready buffer by one way of the validator: the state machine (the
+// way of processors without SSSE3, and the constructor's only way before the block checks), the
+// 16-byte block checks (processors without AVX2) and the 32-byte ones. Into a ready buffer, as
+// Memcpy: From_UTF_8_String also allocates its string, whose pages are fresh ones (page faults)
+// or reused ones depending on what the allocator kept from earlier large blocks.
+void Copy_By(benchmark::State& State, const std::string& Text,
+             Qorvi::Implementation::UTF8_Encoding::Validator Path) {
+    namespace Encoding = Qorvi::Implementation::UTF8_Encoding;
+    if (!Encoding::Is_Available(Path)) {
+        State.SkipWithError("not available on this processor");
+        return;
+    }
+    const auto buffer = std::make_unique_for_overwrite<Encoding::UTF8_Code_Unit[]>(Text.size());
+    for (auto _ : State) {
+        const Encoding::Well_Formed_Prefix prefix = Encoding::Copy_Well_Formed_Prefix(
+            Path, reinterpret_cast<const Encoding::UTF8_Code_Unit*>(Text.data()), Text.size(),
+            buffer.get());
+        benchmark::DoNotOptimize(prefix);
+        benchmark::ClobberMemory();
+    }
+    Set_Throughput(State, Text.size());
+}
+
+const int Corpora_Registered = [] {
+    for (const char* name :
+         {"en", "latin1-nfc", "latin1-nfd", "ru", "ar", "ja", "zh", "hi", "emoji"}) {
+        // Read once, kept for the life of the program.
+        const auto* text = new std::string(Qorvi_Bench::Read_Corpus(std::string(name) + ".txt"));
+        const std::string suffix = std::string("/") + name;
+        benchmark::RegisterBenchmark(("From_UTF_8_String" + suffix).c_str(), From_UTF_8_String,
+                                     *text);
+        benchmark::RegisterBenchmark(("Memcpy" + suffix).c_str(), Memcpy, *text);
+        benchmark::RegisterBenchmark(("Check_Only" + suffix).c_str(), Check_Only, *text);
+        benchmark::RegisterBenchmark(("Copy_State_Machine" + suffix).c_str(), Copy_By, *text,
+                                     Qorvi::Implementation::UTF8_Encoding::Validator::SCALAR);
+        benchmark::RegisterBenchmark(("Copy_SSSE3" + suffix).c_str(), Copy_By, *text,
+                                     Qorvi::Implementation::UTF8_Encoding::Validator::SSSE3);
+        benchmark::RegisterBenchmark(("Copy_AVX2" + suffix).c_str(), Copy_By, *text,
+                                     Qorvi::Implementation::UTF8_Encoding::Validator::AVX2);
+    }
+    return 0;
+}();
 
 // One million characters taken from the mixed text (so about a third are multi-unit), as code
 // points for the string data and as their UTF-8 bytes for std::string.

@@ -1,11 +1,6 @@
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <qorvi/internal/checked.hpp>
 #include <qorvi/strings/internal/utf8_string_data.hpp>
 
@@ -254,192 +249,6 @@ constexpr bool Is_Continuation(UTF8_Code_Unit Unit) noexcept {
     return (Unit & 0xC0) == 0x80;
 }
 
-// The validating state machine of From_UTF_8_String. It accepts exactly the well-formed
-// sequences: 00..7F; C2..DF + one continuation; E0 + A0..BF + one; E1..EC, EE..EF + two;
-// ED + 80..9F + one; F0 + 90..BF + two; F1..F3 + three; F4 + 80..8F + two (continuations
-// 80..BF). States are numbered by multiples of 6 and the transition row of a byte packs, for
-// every state S, the next state into the six bits at position S: one step is a table load that
-// does not depend on the state and a shift that does, so the state chain costs one shift per
-// byte. Only the low six bits of the state are meaningful.
-namespace DFA {
-
-constexpr std::uint64_t Accept = 0;
-constexpr std::uint64_t Reject = 6;
-constexpr std::uint64_t Continuation_1 = 12; // one continuation unit to go
-constexpr std::uint64_t Continuation_2 = 18;
-constexpr std::uint64_t Continuation_3 = 24;
-constexpr std::uint64_t After_E0 = 30; // A0..BF, then one
-constexpr std::uint64_t After_ED = 36; // 80..9F, then one
-constexpr std::uint64_t After_F0 = 42; // 90..BF, then two
-constexpr std::uint64_t After_F4 = 48; // 80..8F, then two
-
-constexpr std::uint64_t Next(std::uint64_t State, unsigned Byte) noexcept {
-    const auto in = [Byte](unsigned First, unsigned Last) { return Byte >= First && Byte <= Last; };
-    switch (State) {
-    case Accept:
-        return in(0x00, 0x7F)   ? Accept
-               : in(0xC2, 0xDF) ? Continuation_1
-               : Byte == 0xE0   ? After_E0
-               : Byte == 0xED   ? After_ED
-               : in(0xE1, 0xEF) ? Continuation_2
-               : Byte == 0xF0   ? After_F0
-               : Byte == 0xF4   ? After_F4
-               : in(0xF1, 0xF3) ? Continuation_3
-                                : Reject;
-    case Continuation_1:
-        return in(0x80, 0xBF) ? Accept : Reject;
-    case Continuation_2:
-        return in(0x80, 0xBF) ? Continuation_1 : Reject;
-    case Continuation_3:
-        return in(0x80, 0xBF) ? Continuation_2 : Reject;
-    case After_E0:
-        return in(0xA0, 0xBF) ? Continuation_1 : Reject;
-    case After_ED:
-        return in(0x80, 0x9F) ? Continuation_1 : Reject;
-    case After_F0:
-        return in(0x90, 0xBF) ? Continuation_2 : Reject;
-    case After_F4:
-        return in(0x80, 0x8F) ? Continuation_2 : Reject;
-    default:
-        return Reject;
-    }
-}
-
-constexpr std::array<std::uint64_t, 256> Build_Rows() noexcept {
-    std::array<std::uint64_t, 256> rows{};
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        for (std::uint64_t state = Accept; state <= After_F4; state += 6) {
-            rows[byte] |= Next(state, byte) << state;
-        }
-    }
-    return rows;
-}
-
-constexpr std::array<std::uint64_t, 256> Rows = Build_Rows();
-
-inline std::uint64_t Step(std::uint64_t State, UTF8_Code_Unit Byte) noexcept {
-    return Rows[Byte] >> (State & 63);
-}
-
-} // namespace DFA
-
-// Validates Source (N bytes) and copies it to Target in one pass. Returns the number of
-// characters (the number of units that are not continuation units), or -1 when the bytes are
-// not well-formed UTF-8. Blocks of 64 bytes are stored as they are; an all-ASCII block read in
-// the accepting state is done with that, any other block runs through the state machine, with
-// its all-ASCII 16-byte quarters skipped the same way.
-[[gnu::always_inline]] inline std::int64_t Validate_And_Copy_Body(const UTF8_Code_Unit* Source,
-                                                                  UTF8_Code_Unit* Target,
-                                                                  std::size_t N) noexcept {
-    std::uint64_t state = DFA::Accept;
-    std::int64_t count = 0;
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i continuation_limit = _mm_set1_epi8(static_cast<char>(0xC0));
-    while (N - i >= 64) {
-        const auto* source = reinterpret_cast<const __m128i*>(Source + i);
-        auto* target = reinterpret_cast<__m128i*>(Target + i);
-        const __m128i v0 = _mm_loadu_si128(source);
-        const __m128i v1 = _mm_loadu_si128(source + 1);
-        const __m128i v2 = _mm_loadu_si128(source + 2);
-        const __m128i v3 = _mm_loadu_si128(source + 3);
-        _mm_storeu_si128(target, v0);
-        _mm_storeu_si128(target + 1, v1);
-        _mm_storeu_si128(target + 2, v2);
-        _mm_storeu_si128(target + 3, v3);
-        const __m128i all = _mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3));
-        if (_mm_movemask_epi8(all) == 0 && (state & 63) == DFA::Accept) {
-            i += 64;
-            count += 64;
-            continue;
-        }
-        const __m128i quarters[4] = {v0, v1, v2, v3};
-        __m128i continuations = _mm_setzero_si128();
-        for (int q = 0; q < 4; ++q) {
-            if (_mm_movemask_epi8(quarters[q]) == 0 && (state & 63) == DFA::Accept) {
-                continue;
-            }
-            const UTF8_Code_Unit* quarter = Source + i + 16 * static_cast<std::size_t>(q);
-            for (int k = 0; k < 16; ++k) {
-                state = DFA::Step(state, quarter[k]);
-            }
-            // Continuation units are 0x80 .. 0xBF, that is signed bytes below 0xC0 (-64). A
-            // compare gives -1 per such unit; subtracting counts them per lane (at most 4).
-            continuations =
-                _mm_sub_epi8(continuations, _mm_cmplt_epi8(quarters[q], continuation_limit));
-        }
-        if ((state & 63) == DFA::Reject) {
-            return -1;
-        }
-        const __m128i sums = _mm_sad_epu8(continuations, _mm_setzero_si128());
-        const std::int64_t continuation_count =
-            _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
-        count += 64 - continuation_count;
-        i += 64;
-    }
-#endif
-    while (N - i >= 16) {
-        std::uint64_t a;
-        std::uint64_t b;
-        std::memcpy(&a, Source + i, 8);
-        std::memcpy(&b, Source + i + 8, 8);
-        std::memcpy(Target + i, &a, 8);
-        std::memcpy(Target + i + 8, &b, 8);
-        if (((a | b) & 0x8080'8080'8080'8080) == 0 && (state & 63) == DFA::Accept) {
-            i += 16;
-            count += 16;
-            continue;
-        }
-        for (std::size_t k = i; k < i + 16; ++k) {
-            state = DFA::Step(state, Source[k]);
-            count += Is_Continuation(Source[k]) ? 0 : 1;
-        }
-        if ((state & 63) == DFA::Reject) {
-            return -1;
-        }
-        i += 16;
-    }
-    for (; i < N; ++i) {
-        Target[i] = Source[i];
-        state = DFA::Step(state, Source[i]);
-        count += Is_Continuation(Source[i]) ? 0 : 1;
-    }
-    // Ending inside a sequence is as ill-formed as a bad unit.
-    return (state & 63) == DFA::Accept ? count : -1;
-}
-
-std::int64_t Validate_And_Copy_Baseline(const UTF8_Code_Unit* Source, UTF8_Code_Unit* Target,
-                                        std::size_t N) noexcept {
-    return Validate_And_Copy_Body(Source, Target, N);
-}
-
-#if defined(__x86_64__)
-// The same compiled for processors with BMI2, whose shift by a register (SHRX) is one
-// instruction without a flags dependency: it halves the cost of the state chain.
-[[gnu::target("bmi2")]] std::int64_t Validate_And_Copy_BMI2(const UTF8_Code_Unit* Source,
-                                                            UTF8_Code_Unit* Target,
-                                                            std::size_t N) noexcept {
-    return Validate_And_Copy_Body(Source, Target, N);
-}
-
-// Asked once at load; __builtin_cpu_init makes the answer valid whatever the order of static
-// initialisation.
-const bool has_bmi2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("bmi2") != 0;
-}();
-#endif
-
-std::int64_t Validate_And_Copy(const UTF8_Code_Unit* Source, UTF8_Code_Unit* Target,
-                               std::size_t N) noexcept {
-#if defined(__x86_64__)
-    if (has_bmi2) {
-        return Validate_And_Copy_BMI2(Source, Target, N);
-    }
-#endif
-    return Validate_And_Copy_Baseline(Source, Target, N);
-}
-
 } // namespace
 
 bool From_UTF_8_String(UTF8_String_Data& Self, std::string_view Item) {
@@ -464,12 +273,13 @@ bool From_UTF_8_String(UTF8_String_Data& Self, std::string_view Item) {
             return true;
         }
     }
-    const std::int64_t count = Validate_And_Copy(
-        reinterpret_cast<const UTF8_Code_Unit*>(Item.data()), Self.Storage_Address, Item.size());
-    if (count < 0) {
+    const UTF8_Encoding::Well_Formed_Prefix prefix = UTF8_Encoding::Copy_Well_Formed_Prefix(
+        reinterpret_cast<const UTF8_Code_Unit*>(Item.data()), Item.size(), Self.Storage_Address);
+    if (prefix.Size != Item.size()) {
         Self.Storage_Address[0] = 0;
         return false;
     }
+    const std::int64_t count = prefix.Characters;
     if (count > Character_Count_Last) {
         Unreference(Self);
         Raise_Too_Long();

@@ -169,6 +169,32 @@ void Append(UTF8_String_Data& Self, UTF8_Code_Unit_Array Data, Character_Count L
     Unchecked_Append(Self, Data, 0, count, Length, true);
 }
 
+std::size_t Append_Well_Formed_Prefix(UTF8_String_Data& Self, UTF8_Code_Unit_Array Data) {
+    if (Data.empty()) {
+        return 0;
+    }
+    if (Data.size() > static_cast<std::size_t>(UTF8_Code_Unit_Count_Last)) {
+        Raise_Out_Of_Range();
+    }
+    const UTF8_Code_Unit_Count room =
+        New_Size(Self.Size, static_cast<UTF8_Code_Unit_Count>(Data.size()));
+    std::vector<UTF8_Code_Unit> buffer;
+    const UTF8_Code_Unit_Array source = Unaliased(Self, Data, buffer);
+    Make_Mutable(Self, room);
+    const UTF8_Encoding::Well_Formed_Prefix prefix = UTF8_Encoding::Copy_Well_Formed_Prefix(
+        source.data(), source.size(), Self.Storage_Address + Self.Size);
+    // The copy may have written over the terminating zero: it is put back on every path.
+    const auto added = static_cast<UTF8_Code_Unit_Count>(prefix.Size);
+    if (prefix.Characters > Character_Count_Last - Self.Length) {
+        Self.Storage_Address[Self.Size] = 0;
+        throw Constraint_Error("string length out of range");
+    }
+    Self.Size += added;
+    Self.Length += static_cast<Character_Count>(prefix.Characters);
+    Self.Storage_Address[Self.Size] = 0;
+    return prefix.Size;
+}
+
 void Insert(UTF8_String_Data& Self, const Cursor& From, Virtual_Character Code,
             Cursor_Offset& Offset) {
     if (Strings::Is_Invalid(From)) {

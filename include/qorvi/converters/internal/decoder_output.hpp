@@ -42,15 +42,16 @@ inline std::uint8_t* Put_Packed(std::uint8_t* Target, std::uint32_t Packed) noex
 }
 
 // The longest run the fast paths hand over at once, so that its size and character count fit
-// the 32-bit counts of string data.
-inline constexpr std::ptrdiff_t Max_Run = std::ptrdiff_t{1} << 20;
+// the 32-bit counts of string data. It is large on purpose: room for a run is taken at once, and
+// a long text taken in many short runs would make its string grow (and be copied) many times.
+inline constexpr std::ptrdiff_t Max_Run = std::ptrdiff_t{1} << 30;
 
 // Appends a decoder's characters to the target string data. Appending each character on its
 // own costs a trip through the editing operations' growth check per character, which would
 // dominate decoding; so characters are encoded into a small buffer (with the library's UTF-8
 // encoder) and the buffer is appended with the editing operations' Append of valid UTF-8,
 // which keeps Size, Length and the terminating zero right. Long runs of input that are
-// already well-formed UTF-8 are appended straight from the input.
+// already well-formed UTF-8 are checked and appended straight from the input.
 //
 // Fast loops write into the buffer through a local pointer: Reserve gives room, Commit says how
 // far they wrote and how many characters that was. Keeping the position in a local variable
@@ -93,19 +94,21 @@ public:
         Commit(at + UTF8_Encoding::Encode(Code, at), 1);
     }
 
-    // Size code units of well-formed UTF-8 making Characters characters (Size <= Max_Run).
-    void Text(const std::uint8_t* Data, std::ptrdiff_t Size, std::ptrdiff_t Characters) {
+    // Appends the longest prefix of the Size code units at Data (Size <= Max_Run) that is
+    // complete, well-formed UTF-8, checked and copied in one pass, and returns its size.
+    std::ptrdiff_t Well_Formed_Text(const std::uint8_t* Data, std::ptrdiff_t Size) {
         const auto size = static_cast<std::size_t>(Size);
         if (size <= Small_Run) {
             std::uint8_t* at = Reserve(size);
-            std::memcpy(at, Data, size);
-            Commit(at + size, Characters);
-            return;
+            const UTF8_Encoding::Well_Formed_Prefix prefix =
+                UTF8_Encoding::Copy_Well_Formed_Prefix(Data, size, at);
+            Commit(at + prefix.Size, static_cast<std::ptrdiff_t>(prefix.Characters));
+            return static_cast<std::ptrdiff_t>(prefix.Size);
         }
         Flush();
-        UTF8_Strings::Mutable_Operations::Append(Target,
-                                                 UTF8_Strings::UTF8_Code_Unit_Array(Data, size),
-                                                 static_cast<Character_Count>(Characters));
+        return static_cast<std::ptrdiff_t>(
+            UTF8_Strings::Mutable_Operations::Append_Well_Formed_Prefix(
+                Target, UTF8_Strings::UTF8_Code_Unit_Array(Data, size)));
     }
 
     void Flush() {

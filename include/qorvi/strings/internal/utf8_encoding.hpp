@@ -163,6 +163,39 @@ QORVI_API Run_Extent Count_Run(const UTF8_Code_Unit* Units, std::size_t Size) no
 QORVI_API std::size_t Skip_Characters(const UTF8_Code_Unit* Units, std::size_t Size,
                                       std::int64_t Characters, Run_Extent& Extent) noexcept;
 
+// --- Validation -------------------------------------------------------------------------------
+// Every place where UTF-8 from outside enters the library (string construction, the UTF-8
+// decoder, the tool's input) checks it here.
+
+// The longest prefix of a run of code units that is made of complete, well-formed UTF-8
+// sequences: its size in code units and its number of characters. Size is also the offset of
+// the first unit that does not start a well-formed sequence (a sequence cut short by the end of
+// the run counts as ill-formed at its lead unit); Size equals the size of the run when the whole
+// run is well formed.
+struct Well_Formed_Prefix {
+    std::size_t Size = 0;
+    std::int64_t Characters = 0;
+};
+
+// The ways of checking: the portable one, a state machine one unit at a time, and the block
+// checks of processors with SSSE3 (16 units at a time) and with AVX2 (32 at a time). They give
+// the same answers; the fastest one the processor has is chosen when the library loads.
+enum class Validator : std::uint8_t { SCALAR, SSSE3, AVX2 };
+
+// Whether the processor running the library can use Path (SCALAR always can).
+QORVI_API bool Is_Available(Validator Path) noexcept;
+
+// Finds the well-formed prefix of the Size units at Source (null when Size is 0) and copies it to
+// Target, which must have room for Size units (units of Target after the prefix, up to Size, may
+// be overwritten too). Target may be null: the prefix is then only found.
+QORVI_API Well_Formed_Prefix Copy_Well_Formed_Prefix(const UTF8_Code_Unit* Source, std::size_t Size,
+                                                     UTF8_Code_Unit* Target) noexcept;
+
+// The same with a given Path, which must be available (for tests and benchmarks).
+QORVI_API Well_Formed_Prefix Copy_Well_Formed_Prefix(Validator Path, const UTF8_Code_Unit* Source,
+                                                     std::size_t Size,
+                                                     UTF8_Code_Unit* Target) noexcept;
+
 // Offset is the offset just after a character of text the library wrote: moves Offset back to
 // that character's lead unit and returns its code. A lead unit 0xC0, 0xC1 or 0xF5 .. 0xFF, or
 // continuation units reaching back past the start of the data, raise Program_Error "string data

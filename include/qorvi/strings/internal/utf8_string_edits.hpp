@@ -71,6 +71,12 @@ QORVI_API void Append(UTF8_String_Data& Self, const UTF8_String_Data& Suffix,
 // Appends already valid UTF-8 code units holding Length characters.
 QORVI_API void Append(UTF8_String_Data& Self, UTF8_Code_Unit_Array Data, Character_Count Length);
 
+// Appends the longest prefix of Data that is complete, well-formed UTF-8 (checked and copied in
+// one pass) and returns its size: the offset in Data of the first unit that does not start a
+// well-formed sequence, or Data.size() when all of Data is well formed. Room for all of Data is
+// taken first.
+QORVI_API std::size_t Append_Well_Formed_Prefix(UTF8_String_Data& Self, UTF8_Code_Unit_Array Data);
+
 // Inserts one character before the character at From (From.UTF8_Offset; the after-last position
 // appends). Nothing happens when From is invalid.
 QORVI_API void Insert(UTF8_String_Data& Self, const Cursor& From, Virtual_Character Code,
