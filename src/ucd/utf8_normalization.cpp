@@ -1,13 +1,16 @@
-#include "block_maps.hpp"
 #include "utf8_text_builders.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <map>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
+#include <optional>
 #include <qorvi/ucd/internal/utf8_normalization.hpp>
-#include <vector>
 
 namespace Qorvi::Implementation {
 
@@ -127,73 +130,6 @@ constexpr std::uint64_t Unchanged_Composition_Starter =
     std::uint64_t{static_cast<unsigned>(Composition_Quick_Check::YES)}
     << Tables::Composition_QC_Field.Shift;
 
-// Per index and kind of engine, the blocks of 64 code points that are all unchanged starters.
-const UCD_Block_Maps::Block_Map& Block_Map_Of(const Mapping_Data_Offset_Array& Index,
-                                              bool Compose) {
-    using UCD_Block_Maps::Block_Map;
-    const auto build = [](const Mapping_Data_Offset_Array& index, bool compose) {
-        return Block_Map::Build(index, Tables::Mapping_Record_Count, [compose](std::size_t at) {
-            const std::uint64_t raw = Tables::Mapping_Data_Table_Raw[at];
-            return compose ? (raw & Composition_Mask) == Unchanged_Composition_Starter
-                           : (raw & Decomposition_Mask) == Unchanged_Decomposition_Starter;
-        });
-    };
-    static const Block_Map canonical_d = build(Tables::Canonical_Index, false);
-    static const Block_Map canonical_c = build(Tables::Canonical_Index, true);
-    static const Block_Map compatibility_d = build(Tables::Compatibility_Index, false);
-    static const Block_Map compatibility_c = build(Tables::Compatibility_Index, true);
-    static const Block_Map none;
-    if (&Index == &Tables::Canonical_Index) {
-        return Compose ? canonical_c : canonical_d;
-    }
-    if (&Index == &Tables::Compatibility_Index) {
-        return Compose ? compatibility_c : compatibility_d;
-    }
-    return none;
-}
-
-// The first code point that is not unchanged by each kind of engine with an index: every
-// character below it is a starter that needs no work, so a run can take it without a table
-// read (for the tables of Unicode 15.1: U+00C0 for D, U+0300 for C, U+00A0 for KD and KC).
-struct Thresholds {
-    Virtual_Character Decomposition = 0;
-    Virtual_Character Composition = 0;
-};
-
-Thresholds Compute_Thresholds(const Mapping_Data_Offset_Array& Index) {
-    Thresholds thresholds{0x11'0000, 0x11'0000};
-    bool decomposition_found = false;
-    bool composition_found = false;
-    for (Virtual_Character code = 0; code <= 0x10'FFFF; ++code) {
-        const Mapping_Information record = Get_Mapping_Information(Index, code);
-        if (!decomposition_found && !(record.Decomposition_QC() && record.CCC() == 0)) {
-            thresholds.Decomposition = code;
-            decomposition_found = true;
-        }
-        if (!composition_found &&
-            !(record.Composition_QC() == Composition_Quick_Check::YES && record.CCC() == 0)) {
-            thresholds.Composition = code;
-            composition_found = true;
-        }
-        if (decomposition_found && composition_found) {
-            break;
-        }
-    }
-    return thresholds;
-}
-
-Thresholds Thresholds_Of(const Mapping_Data_Offset_Array& Index) {
-    static const Thresholds canonical = Compute_Thresholds(Tables::Canonical_Index);
-    static const Thresholds compatibility = Compute_Thresholds(Tables::Compatibility_Index);
-    if (&Index == &Tables::Canonical_Index) {
-        return canonical;
-    }
-    if (&Index == &Tables::Compatibility_Index) {
-        return compatibility;
-    }
-    return Compute_Thresholds(Index);
-}
-
 // The end of the stretch of ASCII characters at Position (eight code units at a time).
 UTF8_Code_Unit_Offset Skip_ASCII(const UTF8_Code_Unit* Text, UTF8_Code_Unit_Offset Size,
                                  UTF8_Code_Unit_Offset Position) {
@@ -211,138 +147,209 @@ UTF8_Code_Unit_Offset Skip_ASCII(const UTF8_Code_Unit* Text, UTF8_Code_Unit_Offs
     return Position;
 }
 
-// For the decomposing forms, one byte per code point, grouped by blocks of 64 code points
-// that follow the layout of UTF-8 (the last code unit of a character gives its position in
-// the block, the code units before it the block). Checking that a character can stay where
-// it is then takes its code units, two small-table reads and one comparison, without decoding
-// the code point. Identical blocks are stored once; the tables are derived from the generated
-// records the first time they are needed, so they always agree with them.
-//
-// The byte is a key compared with the class of the last character plus one (the "level",
-// 1..56): 0 for a character the form changes (below every level: always work), class + 1 for
-// an unchanged mark (stays when not below the level, and its key is the new level) and
-// Starter_Key for an unchanged starter (above every level, and its low six bits give level 1).
-class Decomposition_Classes {
-public:
-    static constexpr std::uint8_t Changed_Key = 0;
-    static constexpr std::uint8_t Starter_Key = 0xC1;
-    static constexpr std::uint32_t Level_Mask = 0x3F;
-    // Blocks of 64 code points up to U+10FFFF.
-    static constexpr std::uint32_t Block_Count = 0x11'0000 / 64;
+// The lead code units of one form whose characters are all unchanged starters
+// (Tables::Starter_Leads), in the two shapes the block skips use: a 16-byte classification
+// by the high and the low half of a code unit, and the first lead of any other character.
+struct Starter_Lead_Set {
+    // Rows[H] is 1, 2, 4 or 8 for the lead rows H = 0xC .. 0xF, 0 below; Columns[L] has bit
+    // H - 0xC set when H * 16 + L is a starter lead. A code unit U is then a lead that is not a
+    // starter lead exactly when Rows[U >> 4] & ~Columns[U & 15] is not 0.
+    alignas(16) std::array<std::uint8_t, 16> Rows{};
+    alignas(16) std::array<std::uint8_t, 16> Columns{};
+    // The lowest lead (from 0xC2) that is not a starter lead.
+    UTF8_Code_Unit First_Other_Lead = 0xC2;
 
-    explicit Decomposition_Classes(const Mapping_Data_Offset_Array& Index) {
-        static_assert((Starter_Key & Level_Mask) == 1);
-        std::map<std::array<std::uint8_t, 64>, std::uint16_t> known;
-        const auto block_of = [&](const std::array<std::uint8_t, 64>& content) {
-            const auto [at, added] =
-                known.try_emplace(content, static_cast<std::uint16_t>(known.size()));
-            if (added) {
-                keys_.insert(keys_.end(), content.begin(), content.end());
-            }
-            return at->second;
-        };
-        // Block 0 is all Changed_Key: pages whose start lies outside the record array go to
-        // the full path, which reports the corrupted table.
-        std::array<std::uint8_t, 64> content;
-        content.fill(Changed_Key);
-        const std::uint16_t unknown = block_of(content);
-        // Pages share their records: each distinct start is derived once.
-        std::map<std::int64_t, std::array<std::uint16_t, 4>> pages;
-        for (std::size_t page = 0; page < Index.size() && page < Block_Count / 4; ++page) {
-            const auto start = static_cast<std::int64_t>(Index[page]);
-            std::array<std::uint16_t, 4> blocks{unknown, unknown, unknown, unknown};
-            if (start >= 0 &&
-                static_cast<std::size_t>(start) + 256 <= Tables::Mapping_Record_Count) {
-                const auto [at, added] = pages.try_emplace(start);
-                if (added) {
-                    for (std::size_t block = 0; block < 4; ++block) {
-                        for (std::size_t i = 0; i < 64; ++i) {
-                            content[i] = Key_Of(Mapping_Information{
-                                Tables::Mapping_Data_Table_Raw[static_cast<std::size_t>(start) +
-                                                               block * 64 + i]});
-                        }
-                        at->second[block] = block_of(content);
-                    }
+    explicit Starter_Lead_Set(std::uint64_t Leads) noexcept {
+        for (unsigned row = 0; row < 4; ++row) {
+            Rows[0xC + row] = static_cast<std::uint8_t>(1u << row);
+            for (unsigned column = 0; column < 16; ++column) {
+                if (((Leads >> (row * 16 + column)) & 1u) != 0) {
+                    Columns[column] = static_cast<std::uint8_t>(Columns[column] | (1u << row));
                 }
-                blocks = at->second;
-            }
-            for (std::size_t block = 0; block < 4; ++block) {
-                blocks_[page * 4 + block] = blocks[block];
             }
         }
-        ascii_unchanged_ = true;
-        for (std::uint32_t code = 0; code < 0x80; ++code) {
-            ascii_unchanged_ = ascii_unchanged_ && Key(code >> 6, code & 63u) == Starter_Key;
+        unsigned lead = 0xC2;
+        while (lead < 0x100 && ((Leads >> (lead - 0xC0)) & 1u) != 0) {
+            ++lead;
         }
+        First_Other_Lead = static_cast<UTF8_Code_Unit>(std::min(lead, 0xFFu));
     }
+};
 
-    // Takes into a run the characters from Position that the form leaves as they stand and
-    // that need no reordering: Characters counts them and Last_Class is the class of the last
-    // one. Stops before the first other character, before a code unit that cannot start a
-    // character, and when fewer than four code units are left (so that no check of the size
-    // is needed for the code units of a character); the engine's full path goes on from there.
-    // Returns true when it stopped before a character that needs work.
+// The skips over blocks of code units whose lead code units are all ASCII or starter leads:
+// each returns the position of the first lead that is not one (the characters before it are
+// unchanged starters), or, when fewer code units than a block are left, the position where it
+// stopped (possibly inside a character). Characters counts the leads skipped.
+#if defined(__x86_64__)
+[[gnu::target("avx2,bmi,popcnt")]] const UTF8_Code_Unit*
+Skip_Starters_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Starter_Lead_Set& Set,
+                   std::int64_t& Characters) noexcept {
+    const __m256i rows = _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(Set.Rows.data())));
+    const __m256i columns = _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(Set.Columns.data())));
+    const __m256i low_half = _mm256_set1_epi8(0x0F);
+    const __m256i continuation_limit = _mm256_set1_epi8(-65);
+    std::int64_t characters = Characters;
+    while (End - P >= 32) {
+        const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P));
+        const __m256i row =
+            _mm256_shuffle_epi8(rows, _mm256_and_si256(_mm256_srli_epi16(units, 4), low_half));
+        const __m256i column = _mm256_shuffle_epi8(columns, _mm256_and_si256(units, low_half));
+        const auto others = ~static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(row, column), row)));
+        const auto leads = static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpgt_epi8(units, continuation_limit)));
+        if (others != 0) {
+            const unsigned at = static_cast<unsigned>(__builtin_ctz(others));
+            Characters = characters + __builtin_popcount(leads & ((1u << at) - 1u));
+            return P + at;
+        }
+        characters += __builtin_popcount(leads);
+        P += 32;
+    }
+    Characters = characters;
+    return P;
+}
+
+const bool has_avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+// Sixteen code units at a time, by the first other lead only (the leads below it, ASCII and
+// continuation units), for processors without AVX2.
+const UTF8_Code_Unit* Skip_Starters_Below(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End,
+                                          const Starter_Lead_Set& Set,
+                                          std::int64_t& Characters) noexcept {
+#if defined(__SSE2__)
+    // Signed comparisons: a code unit is an other lead when it is at least First_Other_Lead or
+    // is 0xC0 or 0xC1 (which no valid text holds); it is a lead when it is above 0xBF.
+    const __m128i first_other = _mm_set1_epi8(static_cast<char>(Set.First_Other_Lead - 1));
+    const __m128i low_mask = _mm_set1_epi8(static_cast<char>(0xFE));
+    const __m128i invalid = _mm_set1_epi8(static_cast<char>(0xC0));
+    const __m128i continuation_limit = _mm_set1_epi8(-65);
+    std::int64_t characters = Characters;
+    while (End - P >= 16) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+        const __m128i leads_vector = _mm_cmpgt_epi8(units, continuation_limit);
+        // Leads at or above First_Other_Lead: as signed values, those above First_Other_Lead - 1
+        // among the negative ones.
+        const __m128i high = _mm_and_si128(_mm_cmpgt_epi8(units, first_other),
+                                           _mm_cmplt_epi8(units, _mm_setzero_si128()));
+        const __m128i bad = _mm_cmpeq_epi8(_mm_and_si128(units, low_mask), invalid);
+        const auto others = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(high, bad)));
+        const auto leads = static_cast<std::uint32_t>(_mm_movemask_epi8(leads_vector));
+        if (others != 0) {
+            const unsigned at = static_cast<unsigned>(__builtin_ctz(others));
+            Characters = characters + __builtin_popcount(leads & ((1u << at) - 1u));
+            return P + at;
+        }
+        characters += __builtin_popcount(leads);
+        P += 16;
+    }
+    Characters = characters;
+#else
+    (void)End;
+    (void)Set;
+    (void)Characters;
+#endif
+    return P;
+}
+
+// The quick check of one form: takes into a run the characters that the form leaves as they
+// stand and that need no reordering, by their keys (see the quick-check tables in
+// normalization_tables.hpp). Stretches of unchanged starters are skipped by blocks; the other
+// characters are looked up one at a time.
+class Quick_Check {
+public:
+    // Form: 0 .. 3 for D, C, KD and KC.
+    explicit Quick_Check(std::size_t Form) noexcept
+        : blocks_(Tables::Quick_Check_Blocks.data() + Form * Tables::UTF8_Block_Count),
+          set_(Tables::Starter_Leads[Form]) {}
+
+    // Takes the characters from Position into the run: Characters counts them and Last_Class
+    // is the class of the last one. Stops before the first character that needs work, before
+    // a code unit that cannot start a character, and when fewer than four code units are left
+    // (so that no check of the size is needed for the code units of a character); the engine's
+    // full path goes on from there. Returns true when it stopped before a character that needs
+    // work.
     bool Scan(const UTF8_Code_Unit* Text, UTF8_Code_Unit_Offset Size,
               UTF8_Code_Unit_Offset& Position, std::int64_t& Characters,
               std::uint32_t& Last_Class) const noexcept {
         if (Size - Position < 4) {
             return false;
         }
-        const std::uint16_t* const blocks = blocks_.data();
-        const std::uint8_t* const keys = keys_.data();
-        const bool ascii_unchanged = ascii_unchanged_;
+        const std::uint16_t* const blocks = blocks_;
+        const std::uint8_t* const keys = Tables::Quick_Check_Keys.data();
         const UTF8_Code_Unit* p = Text + Position;
-        const UTF8_Code_Unit* const limit = Text + (Size - 3);
+        const UTF8_Code_Unit* const end = Text + Size;
+        const UTF8_Code_Unit* const limit = end - 3;
         std::int64_t characters = Characters;
         std::uint32_t level = Last_Class + 1;
         bool work = false;
-        while (p < limit) {
+        // The block skip is tried again after Retry unchanged starters in a row taken one at a
+        // time; Retry doubles each time it skips less than a block (text where other characters
+        // come often, such as kana among kanji, is then taken one character at a time, without
+        // the branches of alternating between the two).
+        unsigned retry = Min_Retry;
+        unsigned starters = retry;
+        while (true) {
+            if (starters >= retry) {
+                starters = 0;
+                const UTF8_Code_Unit* const from = p;
+                const std::int64_t before = characters;
+                p = Skip_Starters(p, end, characters);
+                if (characters != before) {
+                    level = 1;
+                }
+                retry = p - from >= 32 ? Min_Retry : std::min(retry * 2, Max_Retry);
+                // Fewer than a block left: the skip may have stopped inside a character, whose
+                // lead it took.
+                while (p < limit && (*p & 0xC0u) == 0x80u) {
+                    ++p;
+                }
+            }
+            if (p >= limit) {
+                break;
+            }
             const std::uint32_t u1 = p[0];
-            std::uint32_t block;
-            std::uint32_t low;
+            std::uint32_t key;
             std::ptrdiff_t length;
             if (u1 < 0x80) {
-                if (ascii_unchanged) {
-                    // One ASCII character, then the stretch of ASCII after it, if any.
-                    ++p;
-                    ++characters;
-                    level = 1;
-                    if (*p < 0x80) {
-                        const auto at = static_cast<UTF8_Code_Unit_Offset>(p - Text);
-                        const UTF8_Code_Unit_Offset end = Skip_ASCII(Text, Size, at);
-                        characters += end - at;
-                        p = Text + end;
-                    }
-                    continue;
-                }
-                block = u1 >> 6;
-                low = u1 & 63u;
+                key = Tables::Starter_Key;
                 length = 1;
-            } else if (u1 < 0xE0) {
-                if (u1 < 0xC2) [[unlikely]] {
-                    break;
-                }
-                block = u1 & 0x1Fu;
-                low = p[1] & 0x3Fu;
-                length = 2;
-            } else if (u1 < 0xF0) {
-                block = ((u1 & 0x0Fu) << 6) | (p[1] & 0x3Fu);
-                low = p[2] & 0x3Fu;
-                length = 3;
             } else {
-                block = ((u1 & 0x07u) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-                if (u1 > 0xF4 || block >= Block_Count) [[unlikely]] {
-                    break;
+                std::uint32_t block;
+                std::uint32_t low;
+                if (u1 < 0xE0) {
+                    if (u1 < 0xC2) [[unlikely]] {
+                        break;
+                    }
+                    block = u1 & 0x1Fu;
+                    low = p[1] & 0x3Fu;
+                    length = 2;
+                } else if (u1 < 0xF0) {
+                    block = ((u1 & 0x0Fu) << 6) | (p[1] & 0x3Fu);
+                    low = p[2] & 0x3Fu;
+                    length = 3;
+                } else {
+                    block = ((u1 & 0x07u) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+                    if (u1 > 0xF4 || block >= Tables::UTF8_Block_Count) [[unlikely]] {
+                        break;
+                    }
+                    low = p[3] & 0x3Fu;
+                    length = 4;
                 }
-                low = p[3] & 0x3Fu;
-                length = 4;
+                key = keys[(std::size_t{blocks[block]} << 6) | low];
             }
-            const std::uint32_t key = keys[(std::size_t{blocks[block]} << 6) | low];
             if (key < level) {
                 work = true;
                 break;
             }
-            level = key & Level_Mask;
+            level = key & Tables::Level_Mask;
+            starters = key == Tables::Starter_Key ? starters + 1 : 0;
             ++characters;
             p += length;
         }
@@ -353,34 +360,35 @@ public:
     }
 
 private:
-    static std::uint8_t Key_Of(const Mapping_Information& Record) noexcept {
-        if (!Record.Decomposition_QC()) {
-            return Changed_Key;
+    static constexpr unsigned Min_Retry = 4;
+    static constexpr unsigned Max_Retry = 256;
+
+    const UTF8_Code_Unit* Skip_Starters(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End,
+                                        std::int64_t& Characters) const noexcept {
+#if defined(__x86_64__)
+        if (has_avx2) {
+            return Skip_Starters_AVX2(P, End, set_, Characters);
         }
-        return Record.CCC() == 0 ? Starter_Key : static_cast<std::uint8_t>(Record.CCC() + 1);
+#endif
+        return Skip_Starters_Below(P, End, set_, Characters);
     }
 
-    std::uint32_t Key(std::uint32_t Block, std::uint32_t Low) const noexcept {
-        return keys_[(std::size_t{blocks_[Block]} << 6) | Low];
-    }
-
-    std::array<std::uint16_t, Block_Count> blocks_{};
-    std::vector<std::uint8_t> keys_;
-    bool ascii_unchanged_ = false;
+    const std::uint16_t* blocks_;
+    Starter_Lead_Set set_;
 };
 
-// The classes for the two generated indexes; null for another index, whose characters all
-// take the full path.
-const Decomposition_Classes* Decomposition_Classes_Of(const Mapping_Data_Offset_Array& Index) {
+// The quick check of the form an engine computes: Index is Canonical_Index or
+// Compatibility_Index; for another index there is none, and every character takes the full
+// path.
+std::optional<Quick_Check> Quick_Check_Of(const Mapping_Data_Offset_Array& Index, bool Compose) {
+    const std::size_t composing = Compose ? 1 : 0;
     if (&Index == &Tables::Canonical_Index) {
-        static const Decomposition_Classes canonical(Tables::Canonical_Index);
-        return &canonical;
+        return Quick_Check(composing);
     }
     if (&Index == &Tables::Compatibility_Index) {
-        static const Decomposition_Classes compatibility(Tables::Compatibility_Index);
-        return &compatibility;
+        return Quick_Check(2 + composing);
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // The engine's state: its index, its source, its result and the work buffer.
@@ -467,13 +475,12 @@ private:
     bool Is_Composition_Boundary(const Mapping_Information& Record) const;
 
     // The work done for a character that needs it, from Position; each returns the position
-    // from which the engine goes on. Decompose_At and Compose_At are given the character's
-    // record (Decompose_At also the character, Code, and the position after it, Next) and call
-    // the others.
+    // from which the engine goes on. Decompose_At and Compose_At are given the character,
+    // Code, the position after it, Next, and its record, and call the others.
     UTF8_Code_Unit_Offset Decompose_At(UTF8_Code_Unit_Offset Position, UTF8_Code_Unit_Offset Next,
                                        Virtual_Character Code, const Mapping_Information& Record);
-    UTF8_Code_Unit_Offset Compose_At(UTF8_Code_Unit_Offset Position,
-                                     const Mapping_Information& Record);
+    UTF8_Code_Unit_Offset Compose_At(UTF8_Code_Unit_Offset Position, UTF8_Code_Unit_Offset Next,
+                                     Virtual_Character Code, const Mapping_Information& Record);
     UTF8_Code_Unit_Offset Reorder_Marks(UTF8_Code_Unit_Offset Position);
     UTF8_Code_Unit_Offset Recompose(UTF8_Code_Unit_Offset Position);
 
@@ -758,12 +765,7 @@ void Engine::Convert() {
     constexpr std::uint64_t starter_mask = Compose ? Composition_Mask : Decomposition_Mask;
     constexpr std::uint64_t unchanged_starter =
         Compose ? Unchanged_Composition_Starter : Unchanged_Decomposition_Starter;
-    const Thresholds thresholds = Thresholds_Of(index_);
-    const Virtual_Character threshold = Compose ? thresholds.Composition : thresholds.Decomposition;
-    const UCD_Block_Maps::Block_Map& plain = Block_Map_Of(index_, Compose);
-    // The decomposing forms first scan by classes (see Decomposition_Classes).
-    const Decomposition_Classes* classes = Compose ? nullptr : Decomposition_Classes_Of(index_);
-    const bool ascii_unchanged = threshold >= 0x80;
+    const std::optional<Quick_Check> quick_check = Quick_Check_Of(index_, Compose);
     const UTF8_Code_Unit* text = source_.data();
     UTF8_Code_Unit_Offset position = 0;
     while (position < size_) {
@@ -775,23 +777,21 @@ void Engine::Convert() {
         Mapping_Information record{0};
         bool needs_work = false;
         while (position < size_) {
-            if constexpr (!Compose) {
-                // The scan takes what stays as it is; the character it stopped at and the
-                // last few code units go through the full checks below.
-                if (classes != nullptr) {
-                    if (classes->Scan(text, size_, position, characters, last_class)) {
-                        next = position;
-                        code = Decode(next);
-                        record = Source_Record(code);
-                        needs_work = true;
-                        break;
-                    }
-                    if (position >= size_) {
-                        break;
-                    }
+            // The quick check takes what stays as it is; the character it stopped at and the
+            // last few code units go through the full checks below.
+            if (quick_check) {
+                if (quick_check->Scan(text, size_, position, characters, last_class)) {
+                    next = position;
+                    code = Decode(next);
+                    record = Source_Record(code);
+                    needs_work = true;
+                    break;
+                }
+                if (position >= size_) {
+                    break;
                 }
             }
-            if (text[position] < 0x80 && ascii_unchanged) {
+            if (text[position] < 0x80) {
                 const UTF8_Code_Unit_Offset end = Skip_ASCII(text, size_, position);
                 characters += end - position;
                 last_class = 0;
@@ -800,12 +800,6 @@ void Engine::Convert() {
             }
             UTF8_Code_Unit_Offset after = position;
             const Virtual_Character character = Decode(after);
-            if (character < threshold || plain.Test(character)) {
-                ++characters;
-                last_class = 0;
-                position = after;
-                continue;
-            }
             record = Source_Record(character);
             if ((record.Raw & starter_mask) == unchanged_starter) {
                 ++characters;
@@ -823,12 +817,8 @@ void Engine::Convert() {
                 position = after;
                 continue;
             }
-            if constexpr (!Compose) {
-                // Kept for the decomposing forms; the composing loop runs faster without
-                // carrying the character, which Compose_At decodes again.
-                next = after;
-                code = character;
-            }
+            next = after;
+            code = character;
             needs_work = true;
             break;
         }
@@ -839,7 +829,7 @@ void Engine::Convert() {
         }
         Flush_Run(position);
         if constexpr (Compose) {
-            position = Compose_At(position, record);
+            position = Compose_At(position, next, code, record);
         } else {
             position = Decompose_At(position, next, code, record);
         }
@@ -873,12 +863,11 @@ UTF8_Code_Unit_Offset Engine::Decompose_At(UTF8_Code_Unit_Offset Position,
     return Next;
 }
 
-UTF8_Code_Unit_Offset Engine::Compose_At(UTF8_Code_Unit_Offset Position,
+UTF8_Code_Unit_Offset Engine::Compose_At(UTF8_Code_Unit_Offset Position, UTF8_Code_Unit_Offset Next,
+                                         Virtual_Character Code,
                                          const Mapping_Information& Record) {
-    UTF8_Code_Unit_Offset next = Position;
-    const Virtual_Character code = Decode(next);
-    if (Append_Starter_Decomposition(Record) || Compose_With_Last(code, Record, Position, next)) {
-        return next;
+    if (Append_Starter_Decomposition(Record) || Compose_With_Last(Code, Record, Position, Next)) {
+        return Next;
     }
     return Recompose(Position);
 }
