@@ -356,7 +356,7 @@ std::pair<char32_t, char32_t> code_points_of_lead(unsigned lead) {
     }
     if (lead >= 0xF0 && lead <= 0xF4) {
         const char32_t first = lead == 0xF0 ? 0x1'0000 : (lead & 0x07u) << 18;
-        return {first, ((lead & 0x07u) << 18) | 0x3'FFFF};
+        return {first, std::min<char32_t>(((lead & 0x07u) << 18) | 0x3'FFFF, last_code_point)};
     }
     return {1, 0};
 }
