@@ -176,14 +176,49 @@ struct Starter_Lead_Set {
     }
 };
 
-// The skips over blocks of code units whose lead code units are all ASCII or starter leads:
-// each returns the position of the first lead that is not one (the characters before it are
-// unchanged starters), or, when fewer code units than a block are left, the position where it
-// stopped (possibly inside a character). Characters counts the leads skipped.
+// The key of the character whose lead is at P (not ASCII), for the quick-check blocks Blocks:
+// Changed_Key for a code unit that cannot start a character, so that the engine's full path
+// takes it (and reports it). Up to four code units from P are read.
+[[gnu::always_inline]] inline std::uint32_t Key_At(const UTF8_Code_Unit* P,
+                                                   const std::uint16_t* Blocks) noexcept {
+    const std::uint32_t u1 = P[0];
+    std::uint32_t block;
+    std::uint32_t low;
+    if (u1 < 0xE0) {
+        if (u1 < 0xC2) [[unlikely]] {
+            return Tables::Changed_Key;
+        }
+        block = u1 & 0x1Fu;
+        low = P[1] & 0x3Fu;
+    } else if (u1 < 0xF0) {
+        block = ((u1 & 0x0Fu) << 6) | (P[1] & 0x3Fu);
+        low = P[2] & 0x3Fu;
+    } else {
+        block = ((u1 & 0x07u) << 12) | ((P[1] & 0x3Fu) << 6) | (P[2] & 0x3Fu);
+        if (u1 > 0xF4 || block >= Tables::UTF8_Block_Count) [[unlikely]] {
+            return Tables::Changed_Key;
+        }
+        low = P[3] & 0x3Fu;
+    }
+    return Tables::Quick_Check_Keys[(std::size_t{Blocks[block]} << 6) | low];
+}
+
+// The block steps of the quick check: each takes blocks of code units in which every lead is
+// ASCII or a starter lead or, for the AVX2 step, a lead of a character whose key passes the
+// level (Level: the class of the last character taken plus one). Each returns the position of
+// the first character it did not take, or, when too few code units are left for a block, the
+// position where it stopped (possibly inside a character). Characters counts the characters
+// taken.
 #if defined(__x86_64__)
+// Blocks of 32 code units, classified by Set; the leads that are not starter leads are looked
+// up one by one, and the first whose key is below the level ends the step. At least 36 code
+// units must be left, so that the lookups read inside the text.
+// More other leads than this in a block end the step: they are taken faster one at a time.
+constexpr int Max_Looked_Up = 4;
 [[gnu::target("avx2,bmi,popcnt")]] const UTF8_Code_Unit*
-Skip_Starters_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Starter_Lead_Set& Set,
-                   std::int64_t& Characters) noexcept {
+Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Starter_Lead_Set& Set,
+                 const std::uint16_t* Blocks, std::int64_t& Characters,
+                 std::uint32_t& Level) noexcept {
     const __m256i rows = _mm256_broadcastsi128_si256(
         _mm_load_si128(reinterpret_cast<const __m128i*>(Set.Rows.data())));
     const __m256i columns = _mm256_broadcastsi128_si256(
@@ -191,24 +226,52 @@ Skip_Starters_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Sta
     const __m256i low_half = _mm256_set1_epi8(0x0F);
     const __m256i continuation_limit = _mm256_set1_epi8(-65);
     std::int64_t characters = Characters;
-    while (End - P >= 32) {
+    std::uint32_t level = Level;
+    while (End - P >= 36) {
         const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P));
         const __m256i row =
             _mm256_shuffle_epi8(rows, _mm256_and_si256(_mm256_srli_epi16(units, 4), low_half));
         const __m256i column = _mm256_shuffle_epi8(columns, _mm256_and_si256(units, low_half));
-        const auto others = ~static_cast<std::uint32_t>(
+        std::uint32_t others = ~static_cast<std::uint32_t>(
             _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(row, column), row)));
         const auto leads = static_cast<std::uint32_t>(
             _mm256_movemask_epi8(_mm256_cmpgt_epi8(units, continuation_limit)));
-        if (others != 0) {
-            const unsigned at = static_cast<unsigned>(__builtin_ctz(others));
+        // Many other leads: the step ends at the first.
+        if (others != 0 && __builtin_popcount(others) > Max_Looked_Up) {
+            const auto at = static_cast<unsigned>(__builtin_ctz(others));
+            if ((leads & ((1u << at) - 1u)) != 0) {
+                level = 1;
+            }
             Characters = characters + __builtin_popcount(leads & ((1u << at) - 1u));
+            Level = level;
             return P + at;
+        }
+        // The leads from position From on are not accounted for in the level yet.
+        unsigned from = 0;
+        while (others != 0) {
+            const auto at = static_cast<unsigned>(__builtin_ctz(others));
+            // A starter between the last character looked up and this one.
+            if (((leads >> from) & ((1u << (at - from)) - 1u)) != 0) {
+                level = 1;
+            }
+            const std::uint32_t key = Key_At(P + at, Blocks);
+            if (key < level) {
+                Characters = characters + __builtin_popcount(leads & ((1u << at) - 1u));
+                Level = level;
+                return P + at;
+            }
+            level = key & Tables::Level_Mask;
+            from = at + 1;
+            others &= others - 1;
+        }
+        if (from < 32 && (leads >> from) != 0) {
+            level = 1;
         }
         characters += __builtin_popcount(leads);
         P += 32;
     }
     Characters = characters;
+    Level = level;
     return P;
 }
 
@@ -218,11 +281,12 @@ const bool has_avx2 = [] {
 }();
 #endif
 
-// Sixteen code units at a time, by the first other lead only (the leads below it, ASCII and
-// continuation units), for processors without AVX2.
-const UTF8_Code_Unit* Skip_Starters_Below(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End,
-                                          const Starter_Lead_Set& Set,
-                                          std::int64_t& Characters) noexcept {
+// Blocks of 16 code units, by the first other lead only (the leads below it, ASCII and
+// continuation units, are taken; the step ends at any other), for processors without AVX2.
+const UTF8_Code_Unit* Take_Blocks_Below(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End,
+                                        const Starter_Lead_Set& Set, std::int64_t& Characters,
+                                        std::uint32_t& Level) noexcept {
+    const std::int64_t before = Characters;
 #if defined(__SSE2__)
     // Signed comparisons: a code unit is an other lead when it is at least First_Other_Lead or
     // is 0xC0 or 0xC1 (which no valid text holds); it is a lead when it is above 0xBF.
@@ -243,8 +307,9 @@ const UTF8_Code_Unit* Skip_Starters_Below(const UTF8_Code_Unit* P, const UTF8_Co
         const auto leads = static_cast<std::uint32_t>(_mm_movemask_epi8(leads_vector));
         if (others != 0) {
             const unsigned at = static_cast<unsigned>(__builtin_ctz(others));
-            Characters = characters + __builtin_popcount(leads & ((1u << at) - 1u));
-            return P + at;
+            characters += __builtin_popcount(leads & ((1u << at) - 1u));
+            P += at;
+            break;
         }
         characters += __builtin_popcount(leads);
         P += 16;
@@ -253,8 +318,10 @@ const UTF8_Code_Unit* Skip_Starters_Below(const UTF8_Code_Unit* P, const UTF8_Co
 #else
     (void)End;
     (void)Set;
-    (void)Characters;
 #endif
+    if (Characters != before) {
+        Level = 1;
+    }
     return P;
 }
 
@@ -289,69 +356,85 @@ public:
         std::int64_t characters = Characters;
         std::uint32_t level = Last_Class + 1;
         bool work = false;
-        // The block skip is tried again after Retry unchanged starters in a row taken one at a
-        // time; Retry doubles each time it skips less than a block (text where other characters
-        // come often, such as kana among kanji, is then taken one character at a time, without
-        // the branches of alternating between the two).
-        unsigned retry = Min_Retry;
-        unsigned starters = retry;
-        while (true) {
-            if (starters >= retry) {
-                starters = 0;
-                const UTF8_Code_Unit* const from = p;
-                const std::int64_t before = characters;
-                p = Skip_Starters(p, end, characters);
-                if (characters != before) {
-                    level = 1;
-                }
-                retry = p - from >= 32 ? Min_Retry : std::min(retry * 2, Max_Retry);
-                // Fewer than a block left: the skip may have stopped inside a character, whose
-                // lead it took.
-                while (p < limit && (*p & 0xC0u) == 0x80u) {
-                    ++p;
+        // The block skip is tried first, then again every Period characters taken one at a
+        // time when the last one is a starter; Period doubles each time the skip takes less than
+        // a block (text where other characters come often, such as kana among kanji, is then
+        // taken one character at a time, without the branches of alternating between the two).
+        unsigned period = Min_Period;
+        unsigned countdown = 0;
+        // One character's key against the level: false (the character needs work) or true (it
+        // is taken, and its key gives the new level).
+        const auto take = [&](std::uint32_t block, std::uint32_t low) {
+            const std::uint32_t key = keys[(std::size_t{blocks[block]} << 6) | low];
+            if (key < level) {
+                return false;
+            }
+            level = key & Tables::Level_Mask;
+            ++characters;
+            return true;
+        };
+        while (!work) {
+            if (countdown == 0) {
+                countdown = period;
+                if (level == 1) {
+                    const UTF8_Code_Unit* const from = p;
+                    // Kept apart, so that the loop's own count and level stay in registers.
+                    std::int64_t taken = 0;
+                    std::uint32_t block_level = level;
+                    p = Take_Blocks(p, end, taken, block_level);
+                    characters += taken;
+                    level = block_level;
+                    period = p - from >= Skip_Gain ? Min_Period : std::min(period * 2, Max_Period);
+                    countdown = period;
+                    // Fewer than a block left: the skip may have stopped inside a character,
+                    // whose lead it took.
+                    while (p < end && (*p & 0xC0u) == 0x80u) {
+                        ++p;
+                    }
                 }
             }
             if (p >= limit) {
                 break;
             }
+            // Characters of the same length come in runs: each length has its own loop.
             const std::uint32_t u1 = p[0];
-            std::uint32_t key;
-            std::ptrdiff_t length;
             if (u1 < 0x80) {
-                key = Tables::Starter_Key;
-                length = 1;
-            } else {
-                std::uint32_t block;
-                std::uint32_t low;
-                if (u1 < 0xE0) {
-                    if (u1 < 0xC2) [[unlikely]] {
+                do {
+                    ++p;
+                    ++characters;
+                } while (--countdown != 0 && p < limit && p[0] < 0x80);
+                level = 1;
+            } else if (u1 - 0xE0u < 0x10u) {
+                do {
+                    if (!take(((p[0] & 0x0Fu) << 6) | (p[1] & 0x3Fu), p[2] & 0x3Fu)) {
+                        work = true;
                         break;
                     }
-                    block = u1 & 0x1Fu;
-                    low = p[1] & 0x3Fu;
-                    length = 2;
-                } else if (u1 < 0xF0) {
-                    block = ((u1 & 0x0Fu) << 6) | (p[1] & 0x3Fu);
-                    low = p[2] & 0x3Fu;
-                    length = 3;
-                } else {
-                    block = ((u1 & 0x07u) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-                    if (u1 > 0xF4 || block >= Tables::UTF8_Block_Count) [[unlikely]] {
+                    p += 3;
+                } while (--countdown != 0 && p < limit && p[0] - 0xE0u < 0x10u);
+            } else if (u1 - 0xC2u < 0x1Eu) {
+                do {
+                    if (!take(p[0] & 0x1Fu, p[1] & 0x3Fu)) {
+                        work = true;
                         break;
                     }
-                    low = p[3] & 0x3Fu;
-                    length = 4;
+                    p += 2;
+                } while (--countdown != 0 && p < limit && p[0] - 0xC2u < 0x1Eu);
+            } else if (u1 - 0xF0u < 0x05u) {
+                const std::uint32_t block =
+                    ((u1 & 0x07u) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+                if (block >= Tables::UTF8_Block_Count) [[unlikely]] {
+                    break;
                 }
-                key = keys[(std::size_t{blocks[block]} << 6) | low];
+                if (!take(block, p[3] & 0x3Fu)) {
+                    work = true;
+                    break;
+                }
+                p += 4;
+                --countdown;
+            } else {
+                break; // a code unit that cannot start a character
             }
-            if (key < level) {
-                work = true;
-                break;
-            }
-            level = key & Tables::Level_Mask;
-            starters = key == Tables::Starter_Key ? starters + 1 : 0;
-            ++characters;
-            p += length;
         }
         Position = static_cast<UTF8_Code_Unit_Offset>(p - Text);
         Characters = characters;
@@ -360,17 +443,20 @@ public:
     }
 
 private:
-    static constexpr unsigned Min_Retry = 4;
-    static constexpr unsigned Max_Retry = 256;
+    static constexpr unsigned Min_Period = 4;
+    static constexpr unsigned Max_Period = 256;
+    // The code units a skip must take to be worth trying again soon.
+    static constexpr std::ptrdiff_t Skip_Gain = 16;
 
-    const UTF8_Code_Unit* Skip_Starters(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End,
-                                        std::int64_t& Characters) const noexcept {
+    const UTF8_Code_Unit* Take_Blocks(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End,
+                                      std::int64_t& Characters,
+                                      std::uint32_t& Level) const noexcept {
 #if defined(__x86_64__)
         if (has_avx2) {
-            return Skip_Starters_AVX2(P, End, set_, Characters);
+            return Take_Blocks_AVX2(P, End, set_, blocks_, Characters, Level);
         }
 #endif
-        return Skip_Starters_Below(P, End, set_, Characters);
+        return Take_Blocks_Below(P, End, set_, Characters, Level);
     }
 
     const std::uint16_t* blocks_;
