@@ -421,17 +421,23 @@ public:
                     p += 2;
                 } while (--countdown != 0 && p < limit && p[0] - 0xC2u < 0x1Eu);
             } else if (u1 - 0xF0u < 0x05u) {
-                const std::uint32_t block =
-                    ((u1 & 0x07u) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-                if (block >= Tables::UTF8_Block_Count) [[unlikely]] {
+                bool valid = true;
+                do {
+                    const std::uint32_t block =
+                        ((p[0] & 0x07u) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+                    if (block >= Tables::UTF8_Block_Count) [[unlikely]] {
+                        valid = false;
+                        break;
+                    }
+                    if (!take(block, p[3] & 0x3Fu)) {
+                        work = true;
+                        break;
+                    }
+                    p += 4;
+                } while (--countdown != 0 && p < limit && p[0] - 0xF0u < 0x05u);
+                if (!valid) {
                     break;
                 }
-                if (!take(block, p[3] & 0x3Fu)) {
-                    work = true;
-                    break;
-                }
-                p += 4;
-                --countdown;
             } else {
                 break; // a code unit that cannot start a character
             }
