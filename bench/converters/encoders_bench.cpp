@@ -15,6 +15,7 @@
 // into an output buffer allocated once.
 
 #include "../bench_corpus.hpp"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
