@@ -587,6 +587,12 @@ private:
     bool Append_Starter_Decomposition(const Mapping_Information& Record);
     bool Compose_With_Last(Virtual_Character Code, const Mapping_Information& Record,
                            UTF8_Code_Unit_Offset Position, UTF8_Code_Unit_Offset Next);
+    // Whether a character that may compose with what precedes it (MAYBE, without a
+    // decomposition), at Position inside the pending run, stays as it is: the character before
+    // it, an unchanged starter of the run, does not compose with it (the conditions of
+    // Compose_With_Last). The run then goes on without being copied out.
+    bool Stays_In_Run(Virtual_Character Code, const Mapping_Information& Record,
+                      UTF8_Code_Unit_Offset Position) const;
 
     UTF8_Code_Unit_Array source_;
     const Mapping_Data_Offset_Array& index_;
@@ -851,6 +857,21 @@ bool Engine::Compose_With_Last(Virtual_Character Code, const Mapping_Information
     return true;
 }
 
+bool Engine::Stays_In_Run(Virtual_Character Code, const Mapping_Information& Record,
+                          UTF8_Code_Unit_Offset Position) const {
+    if (Record.Composition_QC() != Composition_Quick_Check::MAYBE || Record.Size() != 0) {
+        return false;
+    }
+    UTF8_Code_Unit_Offset before = Position;
+    const Virtual_Character last = UTF8_Encoding::Unchecked_Backward_Decode(source_, before);
+    const Mapping_Information last_record = this->Record(last);
+    if (last_record.CCC() != 0 || !last_record.Starter() ||
+        (Record.CCC() != 0 && Record.CCC() < last_record.Last_CCC())) {
+        return false;
+    }
+    return Composite_Of({last, last_record}, {Code, Record}) == 0;
+}
+
 template <bool Compose>
 void Engine::Convert() {
     // The record bits of a character that stays as it is and is a starter.
@@ -876,6 +897,14 @@ void Engine::Convert() {
                     next = position;
                     code = Decode(next);
                     record = Source_Record(code);
+                    if constexpr (Compose) {
+                        if (position > run_start_ && Stays_In_Run(code, record, position)) {
+                            ++characters;
+                            last_class = record.CCC();
+                            position = next;
+                            continue;
+                        }
+                    }
                     needs_work = true;
                     break;
                 }
