@@ -616,6 +616,14 @@ TEST(Normalization_Engines, QuickCheckStretchBoundaries) {
         {F::NORMALIZATION_FORM_C, U"q\u0301", U"q\u0301"},
         {F::NORMALIZATION_FORM_C, U"\u0928\u093C", U"\u0929"},
         {F::NORMALIZATION_FORM_C, U"\u0915\u093C", U"\u0915\u093C"},
+        {F::NORMALIZATION_FORM_C, U"x\u1161", U"x\u1161"},
+        {F::NORMALIZATION_FORM_C, U"\uAC01\u11A8", U"\uAC01\u11A8"},
+        {F::NORMALIZATION_FORM_C, U"\u0915\u093C\u0300", U"\u0915\u093C\u0300"},
+        {F::NORMALIZATION_FORM_KC, U"q\u093C\u0301", U"q\u093C\u0301"},
+        // After a starter whose decomposition ends with marks: a mark of lower class goes
+        // before them, one of the same class after them.
+        {F::NORMALIZATION_FORM_C, U"\u01D6\u0323", U"\u1EE5\u0308\u0304"},
+        {F::NORMALIZATION_FORM_C, U"\u01D6\u0301", U"\u01D6\u0301"},
         // Starters that compose with the character before them.
         {F::NORMALIZATION_FORM_C, U"\u1100\u1161", U"\uAC00"},
         {F::NORMALIZATION_FORM_C, U"\uAC00\u11A8", U"\uAC01"},
