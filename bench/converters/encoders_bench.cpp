@@ -14,7 +14,7 @@
 // use, as the tool does), so the allocator hands the same small blocks back. The peers write
 // into an output buffer allocated once.
 
-#include "bench_corpus.hpp"
+#include "../bench_corpus.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -41,10 +41,6 @@ using Qorvi::Strings::Virtual_String;
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "encoders_bench: %s\n", message.c_str());
     std::exit(1);
-}
-
-std::string Corpus_File(const std::string& name) {
-    return Qorvi_Bench::Read_Corpus(name);
 }
 
 struct Data_Set {
@@ -75,8 +71,8 @@ std::vector<Virtual_String> Split(const std::string& text) {
 std::map<std::string, Data_Set>& Data_Sets() {
     static std::map<std::string, Data_Set> sets = [] {
         std::map<std::string, Data_Set> result;
-        const std::string japanese = Corpus_File("ja.txt");
-        const std::string chinese = Corpus_File("zh.txt");
+        const std::string japanese = Qorvi_Bench::Read_Corpus("ja.txt");
+        const std::string chinese = Qorvi_Bench::Read_Corpus("zh.txt");
         const auto add = [&](const std::string& name, const std::string& label,
                              const char* iconv_name, const char* icu_name,
                              const std::string& text) {

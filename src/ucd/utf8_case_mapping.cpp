@@ -1,8 +1,8 @@
-#include "block_maps.hpp"
 #include "utf8_text_builders.hpp"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <qorvi/strings/internal/utf8_string_edits.hpp>
 #include <qorvi/ucd/internal/utf8_case_mapping.hpp>
 #include <type_traits>
@@ -44,91 +44,34 @@ const UTF8_Code_Unit* Result_Bytes(std::uint32_t Offset, UTF8_Code_Unit_Count Si
     return Tables::UTF8_Data_Table.data() + Offset;
 }
 
-// The ASCII characters of a table, when each one maps to itself or to one ASCII character
-// (true of the Unicode 15.1 tables): the loops then convert stretches of ASCII text byte by
-// byte through this small map, without decoding or reading the page index.
-struct ASCII_Map {
-    bool Usable = false;
-    std::array<UTF8_Code_Unit, 128> Result{};
+// What the loops of a table use to pass over characters without a mapping (generated with
+// the tables): the result of each ASCII character, so that stretches of ASCII text are
+// converted byte by byte without decoding or reading the page index, and the blocks of 16 code
+// points without a mapping. Only the generated indexes have one.
+struct Table_Summary {
+    const UTF8_Code_Unit* ASCII_Result;
+    const std::uint64_t* Unmapped_Words;
+
+    // Whether no code point of Code's block has a mapping.
+    bool Unmapped(Virtual_Character Code) const noexcept {
+        return ((Unmapped_Words[Code >> 10] >> ((Code >> 4) & 63u)) & 1u) != 0;
+    }
 };
 
-template <typename Record>
-ASCII_Map Compute_ASCII_Map(const Mapping_Data_Offset_Array& Index) {
-    ASCII_Map map;
-    for (unsigned code = 0; code < 128; ++code) {
-        const Record record{Tables::Mapping_Data_Table_Raw[Detail::Record_Position(Index, code)]};
-        map.Result[code] = static_cast<UTF8_Code_Unit>(code);
-        if (record.Has_Mapping()) {
-            if (record.Size() != 1 || record.Length() != 1 ||
-                Result_Bytes(record.Offset(), 1)[0] >= 0x80) {
-                return ASCII_Map{};
-            }
-            map.Result[code] = Result_Bytes(record.Offset(), 1)[0];
-        }
-    }
-    map.Usable = true;
-    return map;
-}
-
-template <typename Record>
-const ASCII_Map& ASCII_Map_Of(const Mapping_Data_Offset_Array& Index) {
-    // One map per table, made on first use.
-    static const std::array<const Mapping_Data_Offset_Array*, 9> indexes{
+std::optional<Table_Summary> Summary_Of(const Mapping_Data_Offset_Array& Index) {
+    static constexpr std::array<const Mapping_Data_Offset_Array*, Tables::Table_Count> indexes{
         &Tables::Simple_Lowercase_Index, &Tables::Simple_Titlecase_Index,
         &Tables::Simple_Uppercase_Index, &Tables::Simple_Case_Folding_Index,
         &Tables::NFKC_Casefold_Index,    &Tables::Full_Lowercase_Index,
         &Tables::Full_Titlecase_Index,   &Tables::Full_Uppercase_Index,
         &Tables::Full_Case_Folding_Index};
-    static const std::array<ASCII_Map, 9> maps = [] {
-        std::array<ASCII_Map, 9> result;
-        for (std::size_t i = 0; i < indexes.size(); ++i) {
-            result[i] = Compute_ASCII_Map<Record>(*indexes[i]);
-        }
-        return result;
-    }();
-    static const ASCII_Map unusable;
-    for (std::size_t i = 0; i < indexes.size(); ++i) {
-        if (indexes[i] == &Index) {
-            return maps[i];
+    for (std::size_t table = 0; table < indexes.size(); ++table) {
+        if (indexes[table] == &Index) {
+            return Table_Summary{Tables::ASCII_Results.data() + table * 128,
+                                 Tables::Unmapped_Blocks.data() + table * Tables::Block_Word_Count};
         }
     }
-    return unusable;
-}
-
-// Per table, the blocks of 64 code points whose records are all zero (no mapping and no
-// context bit) or, with Mapping_Only, that have no mapping. Made on first use.
-template <const Mapping_Data_Offset_Array* Index, bool Mapping_Only>
-const UCD_Block_Maps::Block_Map& Block_Map_For() {
-    static const UCD_Block_Maps::Block_Map map =
-        UCD_Block_Maps::Block_Map::Build(*Index, Tables::Mapping_Record_Count, [](std::size_t at) {
-            const std::uint32_t raw = Tables::Mapping_Data_Table_Raw[at];
-            return Mapping_Only ? (raw >> 31) == 0 : raw == 0;
-        });
-    return map;
-}
-
-template <bool Mapping_Only>
-const UCD_Block_Maps::Block_Map& Block_Map_Of(const Mapping_Data_Offset_Array& Index) {
-    static const UCD_Block_Maps::Block_Map none;
-    if (&Index == &Tables::Simple_Lowercase_Index) {
-        return Block_Map_For<&Tables::Simple_Lowercase_Index, Mapping_Only>();
-    }
-    if (&Index == &Tables::Simple_Uppercase_Index) {
-        return Block_Map_For<&Tables::Simple_Uppercase_Index, Mapping_Only>();
-    }
-    if (&Index == &Tables::Simple_Case_Folding_Index) {
-        return Block_Map_For<&Tables::Simple_Case_Folding_Index, Mapping_Only>();
-    }
-    if (&Index == &Tables::NFKC_Casefold_Index) {
-        return Block_Map_For<&Tables::NFKC_Casefold_Index, Mapping_Only>();
-    }
-    if (&Index == &Tables::Full_Lowercase_Index) {
-        return Block_Map_For<&Tables::Full_Lowercase_Index, Mapping_Only>();
-    }
-    if (&Index == &Tables::Full_Uppercase_Index) {
-        return Block_Map_For<&Tables::Full_Uppercase_Index, Mapping_Only>();
-    }
-    return none; // the other tables are not converted whole: no fast path for them
+    return std::nullopt;
 }
 
 // Characters without a mapping are copied from the source as one block per stretch.
@@ -156,18 +99,18 @@ struct Pending_Run {
 
 // A lone ASCII character between others (a space in Cyrillic text) is converted on the spot;
 // a longer stretch goes through Convert_ASCII. Returns whether the character was converted.
-inline bool Convert_Lone_ASCII(const ASCII_Map& Map, const UTF8_Code_Unit* Source,
+inline bool Convert_Lone_ASCII(const UTF8_Code_Unit* Map, const UTF8_Code_Unit* Source,
                                UTF8_Code_Unit_Offset Size, UTF8_Code_Unit_Offset& Position,
                                Text_Builder& Out, Pending_Run& Run) {
     if (Position + 1 < Size && Source[Position + 1] < 0x80) {
         return false;
     }
     const UTF8_Code_Unit unit = Source[Position];
-    if (Map.Result[unit] == unit) {
+    if (Map[unit] == unit) {
         ++Run.Characters;
     } else {
         Run.Flush(Out, Source, Position);
-        *Out.Reserve(1) = Map.Result[unit];
+        *Out.Reserve(1) = Map[unit];
         Out.Commit(1, 1);
         Run.Start = Position + 1;
     }
@@ -177,7 +120,7 @@ inline bool Convert_Lone_ASCII(const ASCII_Map& Map, const UTF8_Code_Unit* Sourc
 
 // Converts the stretch of ASCII characters at Position through Map; returns the position after
 // it.
-UTF8_Code_Unit_Offset Convert_ASCII(const ASCII_Map& Map, const UTF8_Code_Unit* Source,
+UTF8_Code_Unit_Offset Convert_ASCII(const UTF8_Code_Unit* Map, const UTF8_Code_Unit* Source,
                                     UTF8_Code_Unit_Offset Size, UTF8_Code_Unit_Offset Position,
                                     Text_Builder& Out) {
     while (Position < Size) {
@@ -189,7 +132,7 @@ UTF8_Code_Unit_Offset Convert_ASCII(const ASCII_Map& Map, const UTF8_Code_Unit* 
             if (unit >= 0x80) {
                 break;
             }
-            at[done] = Map.Result[unit];
+            at[done] = Map[unit];
         }
         Out.Commit(done, done);
         Position += done;
@@ -242,17 +185,17 @@ void Convert_Case_Loop(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Ar
                        bool Final_Sigma, UTF8_String_Data& Result) {
     constexpr bool full = std::is_same_v<Record, Contextual_Mapping_Information>;
     Text_Builder out(Result);
-    const ASCII_Map& ascii = ASCII_Map_Of<Record>(Index);
-    const bool ascii_usable = ascii.Usable;
-    // The full tables carry context bits in records without a mapping: their blocks are those
-    // without a mapping; the simple ones, those whose records are all zero.
-    const UCD_Block_Maps::Block_Map& unmapped = Block_Map_Of<full>(Index);
+    // Without a summary (an index that is not generated), every character is looked up.
+    const std::optional<Table_Summary> summary = Summary_Of(Index);
+    static constexpr std::uint64_t no_block[Tables::Block_Word_Count] = {};
+    const UTF8_Code_Unit* const ascii = summary ? summary->ASCII_Result : nullptr;
+    const Table_Summary unmapped = summary ? *summary : Table_Summary{nullptr, no_block};
     const UTF8_Code_Unit* source = Source.data();
     const auto size = static_cast<UTF8_Code_Unit_Offset>(Source.size());
     Pending_Run run;
     UTF8_Code_Unit_Offset position = 0;
     while (position < size) {
-        if (source[position] < 0x80 && ascii_usable) {
+        if (source[position] < 0x80 && ascii != nullptr) {
             if (Convert_Lone_ASCII(ascii, source, size, position, out, run)) {
                 continue;
             }
@@ -265,7 +208,7 @@ void Convert_Case_Loop(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Ar
         const Virtual_Character code = UTF8_Text_Builders::Decode_Next(source, size, next);
         // Blocks are only worth testing above the two-unit range, where whole blocks of
         // characters without case (CJK, kana, most of the Indic scripts) lie.
-        if (code >= 0x800 && unmapped.Test(code)) {
+        if (code >= 0x800 && unmapped.Unmapped(code)) {
             ++run.Characters;
             position = next;
             continue;

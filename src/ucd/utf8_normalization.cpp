@@ -1,13 +1,16 @@
-#include "block_maps.hpp"
 #include "utf8_text_builders.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <map>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
+#include <optional>
 #include <qorvi/ucd/internal/utf8_normalization.hpp>
-#include <vector>
 
 namespace Qorvi::Implementation {
 
@@ -127,73 +130,6 @@ constexpr std::uint64_t Unchanged_Composition_Starter =
     std::uint64_t{static_cast<unsigned>(Composition_Quick_Check::YES)}
     << Tables::Composition_QC_Field.Shift;
 
-// Per index and kind of engine, the blocks of 64 code points that are all unchanged starters.
-const UCD_Block_Maps::Block_Map& Block_Map_Of(const Mapping_Data_Offset_Array& Index,
-                                              bool Compose) {
-    using UCD_Block_Maps::Block_Map;
-    const auto build = [](const Mapping_Data_Offset_Array& index, bool compose) {
-        return Block_Map::Build(index, Tables::Mapping_Record_Count, [compose](std::size_t at) {
-            const std::uint64_t raw = Tables::Mapping_Data_Table_Raw[at];
-            return compose ? (raw & Composition_Mask) == Unchanged_Composition_Starter
-                           : (raw & Decomposition_Mask) == Unchanged_Decomposition_Starter;
-        });
-    };
-    static const Block_Map canonical_d = build(Tables::Canonical_Index, false);
-    static const Block_Map canonical_c = build(Tables::Canonical_Index, true);
-    static const Block_Map compatibility_d = build(Tables::Compatibility_Index, false);
-    static const Block_Map compatibility_c = build(Tables::Compatibility_Index, true);
-    static const Block_Map none;
-    if (&Index == &Tables::Canonical_Index) {
-        return Compose ? canonical_c : canonical_d;
-    }
-    if (&Index == &Tables::Compatibility_Index) {
-        return Compose ? compatibility_c : compatibility_d;
-    }
-    return none;
-}
-
-// The first code point that is not unchanged by each kind of engine with an index: every
-// character below it is a starter that needs no work, so a run can take it without a table
-// read (for the tables of Unicode 15.1: U+00C0 for D, U+0300 for C, U+00A0 for KD and KC).
-struct Thresholds {
-    Virtual_Character Decomposition = 0;
-    Virtual_Character Composition = 0;
-};
-
-Thresholds Compute_Thresholds(const Mapping_Data_Offset_Array& Index) {
-    Thresholds thresholds{0x11'0000, 0x11'0000};
-    bool decomposition_found = false;
-    bool composition_found = false;
-    for (Virtual_Character code = 0; code <= 0x10'FFFF; ++code) {
-        const Mapping_Information record = Get_Mapping_Information(Index, code);
-        if (!decomposition_found && !(record.Decomposition_QC() && record.CCC() == 0)) {
-            thresholds.Decomposition = code;
-            decomposition_found = true;
-        }
-        if (!composition_found &&
-            !(record.Composition_QC() == Composition_Quick_Check::YES && record.CCC() == 0)) {
-            thresholds.Composition = code;
-            composition_found = true;
-        }
-        if (decomposition_found && composition_found) {
-            break;
-        }
-    }
-    return thresholds;
-}
-
-Thresholds Thresholds_Of(const Mapping_Data_Offset_Array& Index) {
-    static const Thresholds canonical = Compute_Thresholds(Tables::Canonical_Index);
-    static const Thresholds compatibility = Compute_Thresholds(Tables::Compatibility_Index);
-    if (&Index == &Tables::Canonical_Index) {
-        return canonical;
-    }
-    if (&Index == &Tables::Compatibility_Index) {
-        return compatibility;
-    }
-    return Compute_Thresholds(Index);
-}
-
 // The end of the stretch of ASCII characters at Position (eight code units at a time).
 UTF8_Code_Unit_Offset Skip_ASCII(const UTF8_Code_Unit* Text, UTF8_Code_Unit_Offset Size,
                                  UTF8_Code_Unit_Offset Position) {
@@ -211,140 +147,300 @@ UTF8_Code_Unit_Offset Skip_ASCII(const UTF8_Code_Unit* Text, UTF8_Code_Unit_Offs
     return Position;
 }
 
-// For the decomposing forms, one byte per code point, grouped by blocks of 64 code points
-// that follow the layout of UTF-8 (the last code unit of a character gives its position in
-// the block, the code units before it the block). Checking that a character can stay where
-// it is then takes its code units, two small-table reads and one comparison, without decoding
-// the code point. Identical blocks are stored once; the tables are derived from the generated
-// records the first time they are needed, so they always agree with them.
-//
-// The byte is a key compared with the class of the last character plus one (the "level",
-// 1..56): 0 for a character the form changes (below every level: always work), class + 1 for
-// an unchanged mark (stays when not below the level, and its key is the new level) and
-// Starter_Key for an unchanged starter (above every level, and its low six bits give level 1).
-class Decomposition_Classes {
-public:
-    static constexpr std::uint8_t Changed_Key = 0;
-    static constexpr std::uint8_t Starter_Key = 0xC1;
-    static constexpr std::uint32_t Level_Mask = 0x3F;
-    // Blocks of 64 code points up to U+10FFFF.
-    static constexpr std::uint32_t Block_Count = 0x11'0000 / 64;
+// The lead code units of one form whose characters are all unchanged starters
+// (Tables::Starter_Leads), in the two shapes the block skips use: a 16-byte classification
+// by the high and the low half of a code unit, and the first lead of any other character.
+struct Starter_Lead_Set {
+    // Rows[H] is 1, 2, 4 or 8 for the lead rows H = 0xC .. 0xF, 0 below; Columns[L] has bit
+    // H - 0xC set when H * 16 + L is a starter lead. A code unit U is then a lead that is not a
+    // starter lead exactly when Rows[U >> 4] & ~Columns[U & 15] is not 0.
+    alignas(16) std::array<std::uint8_t, 16> Rows{};
+    alignas(16) std::array<std::uint8_t, 16> Columns{};
+    // The lowest lead (from 0xC2) that is not a starter lead.
+    UTF8_Code_Unit First_Other_Lead = 0xC2;
 
-    explicit Decomposition_Classes(const Mapping_Data_Offset_Array& Index) {
-        static_assert((Starter_Key & Level_Mask) == 1);
-        std::map<std::array<std::uint8_t, 64>, std::uint16_t> known;
-        const auto block_of = [&](const std::array<std::uint8_t, 64>& content) {
-            const auto [at, added] =
-                known.try_emplace(content, static_cast<std::uint16_t>(known.size()));
-            if (added) {
-                keys_.insert(keys_.end(), content.begin(), content.end());
-            }
-            return at->second;
-        };
-        // Block 0 is all Changed_Key: pages whose start lies outside the record array go to
-        // the full path, which reports the corrupted table.
-        std::array<std::uint8_t, 64> content;
-        content.fill(Changed_Key);
-        const std::uint16_t unknown = block_of(content);
-        // Pages share their records: each distinct start is derived once.
-        std::map<std::int64_t, std::array<std::uint16_t, 4>> pages;
-        for (std::size_t page = 0; page < Index.size() && page < Block_Count / 4; ++page) {
-            const auto start = static_cast<std::int64_t>(Index[page]);
-            std::array<std::uint16_t, 4> blocks{unknown, unknown, unknown, unknown};
-            if (start >= 0 &&
-                static_cast<std::size_t>(start) + 256 <= Tables::Mapping_Record_Count) {
-                const auto [at, added] = pages.try_emplace(start);
-                if (added) {
-                    for (std::size_t block = 0; block < 4; ++block) {
-                        for (std::size_t i = 0; i < 64; ++i) {
-                            content[i] = Key_Of(Mapping_Information{
-                                Tables::Mapping_Data_Table_Raw[static_cast<std::size_t>(start) +
-                                                               block * 64 + i]});
-                        }
-                        at->second[block] = block_of(content);
-                    }
+    explicit Starter_Lead_Set(std::uint64_t Leads) noexcept {
+        for (unsigned row = 0; row < 4; ++row) {
+            Rows[0xC + row] = static_cast<std::uint8_t>(1u << row);
+            for (unsigned column = 0; column < 16; ++column) {
+                if (((Leads >> (row * 16 + column)) & 1u) != 0) {
+                    Columns[column] = static_cast<std::uint8_t>(Columns[column] | (1u << row));
                 }
-                blocks = at->second;
-            }
-            for (std::size_t block = 0; block < 4; ++block) {
-                blocks_[page * 4 + block] = blocks[block];
             }
         }
-        ascii_unchanged_ = true;
-        for (std::uint32_t code = 0; code < 0x80; ++code) {
-            ascii_unchanged_ = ascii_unchanged_ && Key(code >> 6, code & 63u) == Starter_Key;
+        unsigned lead = 0xC2;
+        while (lead < 0x100 && ((Leads >> (lead - 0xC0)) & 1u) != 0) {
+            ++lead;
         }
+        First_Other_Lead = static_cast<UTF8_Code_Unit>(std::min(lead, 0xFFu));
     }
+};
 
-    // Takes into a run the characters from Position that the form leaves as they stand and
-    // that need no reordering: Characters counts them and Last_Class is the class of the last
-    // one. Stops before the first other character, before a code unit that cannot start a
-    // character, and when fewer than four code units are left (so that no check of the size
-    // is needed for the code units of a character); the engine's full path goes on from there.
-    // Returns true when it stopped before a character that needs work.
+// The key of the character whose lead is at P (not ASCII), for the quick-check blocks Blocks:
+// Changed_Key for a code unit that cannot start a character, so that the engine's full path
+// takes it (and reports it). Up to four code units from P are read.
+[[gnu::always_inline]] inline std::uint32_t Key_At(const UTF8_Code_Unit* P,
+                                                   const std::uint16_t* Blocks) noexcept {
+    const std::uint32_t u1 = P[0];
+    std::uint32_t block;
+    std::uint32_t low;
+    if (u1 < 0xE0) {
+        if (u1 < 0xC2) [[unlikely]] {
+            return Tables::Changed_Key;
+        }
+        block = u1 & 0x1Fu;
+        low = P[1] & 0x3Fu;
+    } else if (u1 < 0xF0) {
+        block = ((u1 & 0x0Fu) << 6) | (P[1] & 0x3Fu);
+        low = P[2] & 0x3Fu;
+    } else {
+        block = ((u1 & 0x07u) << 12) | ((P[1] & 0x3Fu) << 6) | (P[2] & 0x3Fu);
+        if (u1 > 0xF4 || block >= Tables::UTF8_Block_Count) [[unlikely]] {
+            return Tables::Changed_Key;
+        }
+        low = P[3] & 0x3Fu;
+    }
+    return Tables::Quick_Check_Keys[(std::size_t{Blocks[block]} << 6) | low];
+}
+
+// The block steps of the quick check: each takes blocks of code units in which every lead is
+// ASCII or a starter lead or, for the AVX2 step, a lead of a character whose key passes the
+// level (Level: the class of the last character taken plus one). Each returns the position of
+// the first character it did not take, or, when too few code units are left for a block, the
+// position where it stopped (possibly inside a character). Characters counts the characters
+// taken.
+#if defined(__x86_64__)
+// Blocks of 32 code units, classified by Set; the leads that are not starter leads are looked
+// up one by one, and the first whose key is below the level ends the step. At least 36 code
+// units must be left, so that the lookups read inside the text.
+// More other leads than this in a block end the step: they are taken faster one at a time.
+constexpr int Max_Looked_Up = 4;
+[[gnu::target("avx2,bmi,popcnt")]] const UTF8_Code_Unit*
+Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Starter_Lead_Set& Set,
+                 const std::uint16_t* Blocks, std::int64_t& Characters,
+                 std::uint32_t& Level) noexcept {
+    const __m256i rows = _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(Set.Rows.data())));
+    const __m256i columns = _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(Set.Columns.data())));
+    const __m256i low_half = _mm256_set1_epi8(0x0F);
+    const __m256i continuation_limit = _mm256_set1_epi8(-65);
+    std::int64_t characters = Characters;
+    std::uint32_t level = Level;
+    while (End - P >= 36) {
+        const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P));
+        const __m256i row =
+            _mm256_shuffle_epi8(rows, _mm256_and_si256(_mm256_srli_epi16(units, 4), low_half));
+        const __m256i column = _mm256_shuffle_epi8(columns, _mm256_and_si256(units, low_half));
+        std::uint32_t others = ~static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(row, column), row)));
+        const auto leads = static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpgt_epi8(units, continuation_limit)));
+        // Many other leads: the step ends at the first.
+        if (others != 0 && __builtin_popcount(others) > Max_Looked_Up) {
+            const auto at = static_cast<unsigned>(__builtin_ctz(others));
+            if ((leads & ((1u << at) - 1u)) != 0) {
+                level = 1;
+            }
+            Characters = characters + __builtin_popcount(leads & ((1u << at) - 1u));
+            Level = level;
+            return P + at;
+        }
+        // The leads from position From on are not accounted for in the level yet.
+        unsigned from = 0;
+        while (others != 0) {
+            const auto at = static_cast<unsigned>(__builtin_ctz(others));
+            // A starter between the last character looked up and this one.
+            if (((leads >> from) & ((1u << (at - from)) - 1u)) != 0) {
+                level = 1;
+            }
+            const std::uint32_t key = Key_At(P + at, Blocks);
+            if (key < level) {
+                Characters = characters + __builtin_popcount(leads & ((1u << at) - 1u));
+                Level = level;
+                return P + at;
+            }
+            level = key & Tables::Level_Mask;
+            from = at + 1;
+            others &= others - 1;
+        }
+        if (from < 32 && (leads >> from) != 0) {
+            level = 1;
+        }
+        characters += __builtin_popcount(leads);
+        P += 32;
+    }
+    Characters = characters;
+    Level = level;
+    return P;
+}
+
+const bool has_avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+// Blocks of 16 code units, by the first other lead only (the leads below it, ASCII and
+// continuation units, are taken; the step ends at any other), for processors without AVX2.
+const UTF8_Code_Unit* Take_Blocks_Below(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End,
+                                        const Starter_Lead_Set& Set, std::int64_t& Characters,
+                                        std::uint32_t& Level) noexcept {
+    const std::int64_t before = Characters;
+#if defined(__SSE2__)
+    // Signed comparisons: a code unit is an other lead when it is at least First_Other_Lead or
+    // is 0xC0 or 0xC1 (which no valid text holds); it is a lead when it is above 0xBF.
+    const __m128i first_other = _mm_set1_epi8(static_cast<char>(Set.First_Other_Lead - 1));
+    const __m128i low_mask = _mm_set1_epi8(static_cast<char>(0xFE));
+    const __m128i invalid = _mm_set1_epi8(static_cast<char>(0xC0));
+    const __m128i continuation_limit = _mm_set1_epi8(-65);
+    std::int64_t characters = Characters;
+    while (End - P >= 16) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+        const __m128i leads_vector = _mm_cmpgt_epi8(units, continuation_limit);
+        // Leads at or above First_Other_Lead: as signed values, those above First_Other_Lead - 1
+        // among the negative ones.
+        const __m128i high = _mm_and_si128(_mm_cmpgt_epi8(units, first_other),
+                                           _mm_cmplt_epi8(units, _mm_setzero_si128()));
+        const __m128i bad = _mm_cmpeq_epi8(_mm_and_si128(units, low_mask), invalid);
+        const auto others = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(high, bad)));
+        const auto leads = static_cast<std::uint32_t>(_mm_movemask_epi8(leads_vector));
+        if (others != 0) {
+            const unsigned at = static_cast<unsigned>(__builtin_ctz(others));
+            characters += __builtin_popcount(leads & ((1u << at) - 1u));
+            P += at;
+            break;
+        }
+        characters += __builtin_popcount(leads);
+        P += 16;
+    }
+    Characters = characters;
+#else
+    (void)End;
+    (void)Set;
+#endif
+    if (Characters != before) {
+        Level = 1;
+    }
+    return P;
+}
+
+// The quick check of one form: takes into a run the characters that the form leaves as they
+// stand and that need no reordering, by their keys (see the quick-check tables in
+// normalization_tables.hpp). Stretches of unchanged starters are skipped by blocks; the other
+// characters are looked up one at a time.
+class Quick_Check {
+public:
+    // Form: 0 .. 3 for D, C, KD and KC.
+    explicit Quick_Check(std::size_t Form) noexcept
+        : blocks_(Tables::Quick_Check_Blocks.data() + Form * Tables::UTF8_Block_Count),
+          set_(Tables::Starter_Leads[Form]) {}
+
+    // Takes the characters from Position into the run: Characters counts them and Last_Class
+    // is the class of the last one. Stops before the first character that needs work, before
+    // a code unit that cannot start a character, and when fewer than four code units are left
+    // (so that no check of the size is needed for the code units of a character); the engine's
+    // full path goes on from there. Returns true when it stopped before a character that needs
+    // work.
     bool Scan(const UTF8_Code_Unit* Text, UTF8_Code_Unit_Offset Size,
               UTF8_Code_Unit_Offset& Position, std::int64_t& Characters,
               std::uint32_t& Last_Class) const noexcept {
         if (Size - Position < 4) {
             return false;
         }
-        const std::uint16_t* const blocks = blocks_.data();
-        const std::uint8_t* const keys = keys_.data();
-        const bool ascii_unchanged = ascii_unchanged_;
+        const std::uint16_t* const blocks = blocks_;
+        const std::uint8_t* const keys = Tables::Quick_Check_Keys.data();
         const UTF8_Code_Unit* p = Text + Position;
-        const UTF8_Code_Unit* const limit = Text + (Size - 3);
+        const UTF8_Code_Unit* const end = Text + Size;
+        const UTF8_Code_Unit* const limit = end - 3;
         std::int64_t characters = Characters;
         std::uint32_t level = Last_Class + 1;
         bool work = false;
-        while (p < limit) {
-            const std::uint32_t u1 = p[0];
-            std::uint32_t block;
-            std::uint32_t low;
-            std::ptrdiff_t length;
-            if (u1 < 0x80) {
-                if (ascii_unchanged) {
-                    // One ASCII character, then the stretch of ASCII after it, if any.
-                    ++p;
-                    ++characters;
-                    level = 1;
-                    if (*p < 0x80) {
-                        const auto at = static_cast<UTF8_Code_Unit_Offset>(p - Text);
-                        const UTF8_Code_Unit_Offset end = Skip_ASCII(Text, Size, at);
-                        characters += end - at;
-                        p = Text + end;
-                    }
-                    continue;
-                }
-                block = u1 >> 6;
-                low = u1 & 63u;
-                length = 1;
-            } else if (u1 < 0xE0) {
-                if (u1 < 0xC2) [[unlikely]] {
-                    break;
-                }
-                block = u1 & 0x1Fu;
-                low = p[1] & 0x3Fu;
-                length = 2;
-            } else if (u1 < 0xF0) {
-                block = ((u1 & 0x0Fu) << 6) | (p[1] & 0x3Fu);
-                low = p[2] & 0x3Fu;
-                length = 3;
-            } else {
-                block = ((u1 & 0x07u) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-                if (u1 > 0xF4 || block >= Block_Count) [[unlikely]] {
-                    break;
-                }
-                low = p[3] & 0x3Fu;
-                length = 4;
-            }
+        // The block skip is tried first, then again every Period characters taken one at a
+        // time when the last one is a starter; Period doubles each time the skip takes less than
+        // a block (text where other characters come often, such as kana among kanji, is then
+        // taken one character at a time, without the branches of alternating between the two).
+        unsigned period = Min_Period;
+        unsigned countdown = 0;
+        // One character's key against the level: false (the character needs work) or true (it
+        // is taken, and its key gives the new level).
+        const auto take = [&](std::uint32_t block, std::uint32_t low) {
             const std::uint32_t key = keys[(std::size_t{blocks[block]} << 6) | low];
             if (key < level) {
-                work = true;
+                return false;
+            }
+            level = key & Tables::Level_Mask;
+            ++characters;
+            return true;
+        };
+        while (!work) {
+            if (countdown == 0) {
+                countdown = period;
+                if (level == 1) {
+                    const UTF8_Code_Unit* const from = p;
+                    // Kept apart, so that the loop's own count and level stay in registers.
+                    std::int64_t taken = 0;
+                    std::uint32_t block_level = level;
+                    p = Take_Blocks(p, end, taken, block_level);
+                    characters += taken;
+                    level = block_level;
+                    period = p - from >= Skip_Gain ? Min_Period : std::min(period * 2, Max_Period);
+                    countdown = period;
+                    // Fewer than a block left: the skip may have stopped inside a character,
+                    // whose lead it took.
+                    while (p < end && (*p & 0xC0u) == 0x80u) {
+                        ++p;
+                    }
+                }
+            }
+            if (p >= limit) {
                 break;
             }
-            level = key & Level_Mask;
-            ++characters;
-            p += length;
+            // Characters of the same length come in runs: each length has its own loop.
+            const std::uint32_t u1 = p[0];
+            if (u1 < 0x80) {
+                do {
+                    ++p;
+                    ++characters;
+                } while (--countdown != 0 && p < limit && p[0] < 0x80);
+                level = 1;
+            } else if (u1 - 0xE0u < 0x10u) {
+                do {
+                    if (!take(((p[0] & 0x0Fu) << 6) | (p[1] & 0x3Fu), p[2] & 0x3Fu)) {
+                        work = true;
+                        break;
+                    }
+                    p += 3;
+                } while (--countdown != 0 && p < limit && p[0] - 0xE0u < 0x10u);
+            } else if (u1 - 0xC2u < 0x1Eu) {
+                do {
+                    if (!take(p[0] & 0x1Fu, p[1] & 0x3Fu)) {
+                        work = true;
+                        break;
+                    }
+                    p += 2;
+                } while (--countdown != 0 && p < limit && p[0] - 0xC2u < 0x1Eu);
+            } else if (u1 - 0xF0u < 0x05u) {
+                bool valid = true;
+                do {
+                    const std::uint32_t block =
+                        ((p[0] & 0x07u) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+                    if (block >= Tables::UTF8_Block_Count) [[unlikely]] {
+                        valid = false;
+                        break;
+                    }
+                    if (!take(block, p[3] & 0x3Fu)) {
+                        work = true;
+                        break;
+                    }
+                    p += 4;
+                } while (--countdown != 0 && p < limit && p[0] - 0xF0u < 0x05u);
+                if (!valid) {
+                    break;
+                }
+            } else {
+                break; // a code unit that cannot start a character
+            }
         }
         Position = static_cast<UTF8_Code_Unit_Offset>(p - Text);
         Characters = characters;
@@ -353,34 +449,38 @@ public:
     }
 
 private:
-    static std::uint8_t Key_Of(const Mapping_Information& Record) noexcept {
-        if (!Record.Decomposition_QC()) {
-            return Changed_Key;
+    static constexpr unsigned Min_Period = 4;
+    static constexpr unsigned Max_Period = 256;
+    // The code units a skip must take to be worth trying again soon.
+    static constexpr std::ptrdiff_t Skip_Gain = 16;
+
+    const UTF8_Code_Unit* Take_Blocks(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End,
+                                      std::int64_t& Characters,
+                                      std::uint32_t& Level) const noexcept {
+#if defined(__x86_64__)
+        if (has_avx2) {
+            return Take_Blocks_AVX2(P, End, set_, blocks_, Characters, Level);
         }
-        return Record.CCC() == 0 ? Starter_Key : static_cast<std::uint8_t>(Record.CCC() + 1);
+#endif
+        return Take_Blocks_Below(P, End, set_, Characters, Level);
     }
 
-    std::uint32_t Key(std::uint32_t Block, std::uint32_t Low) const noexcept {
-        return keys_[(std::size_t{blocks_[Block]} << 6) | Low];
-    }
-
-    std::array<std::uint16_t, Block_Count> blocks_{};
-    std::vector<std::uint8_t> keys_;
-    bool ascii_unchanged_ = false;
+    const std::uint16_t* blocks_;
+    Starter_Lead_Set set_;
 };
 
-// The classes for the two generated indexes; null for another index, whose characters all
-// take the full path.
-const Decomposition_Classes* Decomposition_Classes_Of(const Mapping_Data_Offset_Array& Index) {
+// The quick check of the form an engine computes: Index is Canonical_Index or
+// Compatibility_Index; for another index there is none, and every character takes the full
+// path.
+std::optional<Quick_Check> Quick_Check_Of(const Mapping_Data_Offset_Array& Index, bool Compose) {
+    const std::size_t composing = Compose ? 1 : 0;
     if (&Index == &Tables::Canonical_Index) {
-        static const Decomposition_Classes canonical(Tables::Canonical_Index);
-        return &canonical;
+        return Quick_Check(composing);
     }
     if (&Index == &Tables::Compatibility_Index) {
-        static const Decomposition_Classes compatibility(Tables::Compatibility_Index);
-        return &compatibility;
+        return Quick_Check(2 + composing);
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // The engine's state: its index, its source, its result and the work buffer.
@@ -467,13 +567,12 @@ private:
     bool Is_Composition_Boundary(const Mapping_Information& Record) const;
 
     // The work done for a character that needs it, from Position; each returns the position
-    // from which the engine goes on. Decompose_At and Compose_At are given the character's
-    // record (Decompose_At also the character, Code, and the position after it, Next) and call
-    // the others.
+    // from which the engine goes on. Decompose_At and Compose_At are given the character,
+    // Code, the position after it, Next, and its record, and call the others.
     UTF8_Code_Unit_Offset Decompose_At(UTF8_Code_Unit_Offset Position, UTF8_Code_Unit_Offset Next,
                                        Virtual_Character Code, const Mapping_Information& Record);
-    UTF8_Code_Unit_Offset Compose_At(UTF8_Code_Unit_Offset Position,
-                                     const Mapping_Information& Record);
+    UTF8_Code_Unit_Offset Compose_At(UTF8_Code_Unit_Offset Position, UTF8_Code_Unit_Offset Next,
+                                     Virtual_Character Code, const Mapping_Information& Record);
     UTF8_Code_Unit_Offset Reorder_Marks(UTF8_Code_Unit_Offset Position);
     UTF8_Code_Unit_Offset Recompose(UTF8_Code_Unit_Offset Position);
 
@@ -488,6 +587,12 @@ private:
     bool Append_Starter_Decomposition(const Mapping_Information& Record);
     bool Compose_With_Last(Virtual_Character Code, const Mapping_Information& Record,
                            UTF8_Code_Unit_Offset Position, UTF8_Code_Unit_Offset Next);
+    // Whether a character that may compose with what precedes it (MAYBE, without a
+    // decomposition), at Position inside the pending run, stays as it is: the character before
+    // it, an unchanged starter of the run, does not compose with it (the conditions of
+    // Compose_With_Last). The run then goes on without being copied out.
+    bool Stays_In_Run(Virtual_Character Code, const Mapping_Information& Record,
+                      UTF8_Code_Unit_Offset Position) const;
 
     UTF8_Code_Unit_Array source_;
     const Mapping_Data_Offset_Array& index_;
@@ -752,18 +857,28 @@ bool Engine::Compose_With_Last(Virtual_Character Code, const Mapping_Information
     return true;
 }
 
+bool Engine::Stays_In_Run(Virtual_Character Code, const Mapping_Information& Record,
+                          UTF8_Code_Unit_Offset Position) const {
+    if (Record.Composition_QC() != Composition_Quick_Check::MAYBE || Record.Size() != 0) {
+        return false;
+    }
+    UTF8_Code_Unit_Offset before = Position;
+    const Virtual_Character last = UTF8_Encoding::Unchecked_Backward_Decode(source_, before);
+    const Mapping_Information last_record = this->Record(last);
+    if (last_record.CCC() != 0 || !last_record.Starter() ||
+        (Record.CCC() != 0 && Record.CCC() < last_record.Last_CCC())) {
+        return false;
+    }
+    return Composite_Of({last, last_record}, {Code, Record}) == 0;
+}
+
 template <bool Compose>
 void Engine::Convert() {
     // The record bits of a character that stays as it is and is a starter.
     constexpr std::uint64_t starter_mask = Compose ? Composition_Mask : Decomposition_Mask;
     constexpr std::uint64_t unchanged_starter =
         Compose ? Unchanged_Composition_Starter : Unchanged_Decomposition_Starter;
-    const Thresholds thresholds = Thresholds_Of(index_);
-    const Virtual_Character threshold = Compose ? thresholds.Composition : thresholds.Decomposition;
-    const UCD_Block_Maps::Block_Map& plain = Block_Map_Of(index_, Compose);
-    // The decomposing forms first scan by classes (see Decomposition_Classes).
-    const Decomposition_Classes* classes = Compose ? nullptr : Decomposition_Classes_Of(index_);
-    const bool ascii_unchanged = threshold >= 0x80;
+    const std::optional<Quick_Check> quick_check = Quick_Check_Of(index_, Compose);
     const UTF8_Code_Unit* text = source_.data();
     UTF8_Code_Unit_Offset position = 0;
     while (position < size_) {
@@ -775,23 +890,29 @@ void Engine::Convert() {
         Mapping_Information record{0};
         bool needs_work = false;
         while (position < size_) {
-            if constexpr (!Compose) {
-                // The scan takes what stays as it is; the character it stopped at and the
-                // last few code units go through the full checks below.
-                if (classes != nullptr) {
-                    if (classes->Scan(text, size_, position, characters, last_class)) {
-                        next = position;
-                        code = Decode(next);
-                        record = Source_Record(code);
-                        needs_work = true;
-                        break;
+            // The quick check takes what stays as it is; the character it stopped at and the
+            // last few code units go through the full checks below.
+            if (quick_check) {
+                if (quick_check->Scan(text, size_, position, characters, last_class)) {
+                    next = position;
+                    code = Decode(next);
+                    record = Source_Record(code);
+                    if constexpr (Compose) {
+                        if (position > run_start_ && Stays_In_Run(code, record, position)) {
+                            ++characters;
+                            last_class = record.CCC();
+                            position = next;
+                            continue;
+                        }
                     }
-                    if (position >= size_) {
-                        break;
-                    }
+                    needs_work = true;
+                    break;
+                }
+                if (position >= size_) {
+                    break;
                 }
             }
-            if (text[position] < 0x80 && ascii_unchanged) {
+            if (text[position] < 0x80) {
                 const UTF8_Code_Unit_Offset end = Skip_ASCII(text, size_, position);
                 characters += end - position;
                 last_class = 0;
@@ -800,12 +921,6 @@ void Engine::Convert() {
             }
             UTF8_Code_Unit_Offset after = position;
             const Virtual_Character character = Decode(after);
-            if (character < threshold || plain.Test(character)) {
-                ++characters;
-                last_class = 0;
-                position = after;
-                continue;
-            }
             record = Source_Record(character);
             if ((record.Raw & starter_mask) == unchanged_starter) {
                 ++characters;
@@ -823,12 +938,8 @@ void Engine::Convert() {
                 position = after;
                 continue;
             }
-            if constexpr (!Compose) {
-                // Kept for the decomposing forms; the composing loop runs faster without
-                // carrying the character, which Compose_At decodes again.
-                next = after;
-                code = character;
-            }
+            next = after;
+            code = character;
             needs_work = true;
             break;
         }
@@ -839,7 +950,7 @@ void Engine::Convert() {
         }
         Flush_Run(position);
         if constexpr (Compose) {
-            position = Compose_At(position, record);
+            position = Compose_At(position, next, code, record);
         } else {
             position = Decompose_At(position, next, code, record);
         }
@@ -873,12 +984,11 @@ UTF8_Code_Unit_Offset Engine::Decompose_At(UTF8_Code_Unit_Offset Position,
     return Next;
 }
 
-UTF8_Code_Unit_Offset Engine::Compose_At(UTF8_Code_Unit_Offset Position,
+UTF8_Code_Unit_Offset Engine::Compose_At(UTF8_Code_Unit_Offset Position, UTF8_Code_Unit_Offset Next,
+                                         Virtual_Character Code,
                                          const Mapping_Information& Record) {
-    UTF8_Code_Unit_Offset next = Position;
-    const Virtual_Character code = Decode(next);
-    if (Append_Starter_Decomposition(Record) || Compose_With_Last(code, Record, Position, next)) {
-        return next;
+    if (Append_Starter_Decomposition(Record) || Compose_With_Last(Code, Record, Position, Next)) {
+        return Next;
     }
     return Recompose(Position);
 }

@@ -226,6 +226,53 @@ TEST(Casing_Tables, SizesAndRecordFormats) {
     }
 }
 
+// What the conversion loops use to pass over characters without a mapping, per table, against
+// the records: each ASCII character's result and the blocks of 16 code points without one.
+TEST(Casing_Tables, ASCIIResultsAndUnmappedBlocks) {
+    const Tables::Mapping_Data_Offset_Array* indexes[] = {
+        &Tables::Simple_Lowercase_Index, &Tables::Simple_Titlecase_Index,
+        &Tables::Simple_Uppercase_Index, &Tables::Simple_Case_Folding_Index,
+        &Tables::NFKC_Casefold_Index,    &Tables::Full_Lowercase_Index,
+        &Tables::Full_Titlecase_Index,   &Tables::Full_Uppercase_Index,
+        &Tables::Full_Case_Folding_Index};
+    ASSERT_EQ(std::size(indexes), Tables::Table_Count);
+    Mismatches mismatches;
+    for (std::size_t table = 0; table < Tables::Table_Count; ++table) {
+        const auto& index = *indexes[table];
+        const auto has_mapping = [&](char32_t c) {
+            return (Tables::Mapping_Data_Table_Raw[std::size_t(index[c >> 8]) + (c & 0xFF)] >>
+                    31) != 0;
+        };
+        for (char32_t c = 0; c < 0x80; ++c) {
+            // Tables 0 .. 7 are those of the Case_Mapping values in order; the last one, full
+            // case folding, folds ASCII to lowercase.
+            std::string expected(1, static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+            if (table < 8) {
+                Strings::UTF8_String_Data data;
+                Casing::Get_Case_Mapping(c, Case_Mapping(table), data);
+                expected = std::string(Strings::To_String_View(data));
+                Strings::Unreference(data);
+            }
+            if (std::string(1, static_cast<char>(Tables::ASCII_Results[table * 128 + c])) !=
+                expected) {
+                mismatches.add(c, "ASCII result of table " + std::to_string(table));
+            }
+        }
+        for (char32_t block = 0; block < ucd_test::code_point_count / 16; ++block) {
+            bool unmapped = true;
+            for (char32_t c = block * 16; c < block * 16 + 16; ++c) {
+                unmapped = unmapped && !has_mapping(c);
+            }
+            const std::uint64_t word =
+                Tables::Unmapped_Blocks[table * Tables::Block_Word_Count + block / 64];
+            if (((word >> (block % 64)) & 1u) != (unmapped ? 1u : 0u)) {
+                mismatches.add(block * 16, "unmapped block bit of table " + std::to_string(table));
+            }
+        }
+    }
+    EXPECT_EQ(mismatches.count(), 0u) << mismatches.text();
+}
+
 // The per-character queries and the one-character conversions of every code point.
 TEST(Casing_Conformance, EveryCodePoint) {
     const Expected_Mappings& expected = expected_mappings();

@@ -228,6 +228,66 @@ TEST(Normalization_Tables, RecordFieldsOfEveryCodePoint) {
     EXPECT_EQ(mismatches.count(), 0u) << mismatches.text();
 }
 
+// The quick-check keys and starter leads of every form against the records they summarize.
+TEST(Normalization_Tables, QuickCheckKeysOfEveryCodePoint) {
+    Mismatches mismatches;
+    for (std::size_t form = 0; form < Tables::Quick_Check_Form_Count; ++form) {
+        const auto& index = form < 2 ? Tables::Canonical_Index : Tables::Compatibility_Index;
+        const bool compose = form % 2 == 1;
+        std::vector<bool> starter(ucd_test::code_point_count);
+        for (char32_t c = 0; c <= ucd_test::last_code_point; ++c) {
+            const auto record = Tables::Get_Mapping_Information(index, c);
+            const bool unchanged =
+                compose ? record.Composition_QC() == Common::Composition_Quick_Check::YES
+                        : record.Decomposition_QC();
+            const unsigned expected = !unchanged          ? 0u
+                                      : record.CCC() == 0 ? 0xC1u
+                                                          : record.CCC() + 1;
+            const std::size_t block =
+                Tables::Quick_Check_Blocks.at(form * Tables::UTF8_Block_Count + c / 64);
+            if (Tables::Quick_Check_Keys.at(block * 64 + c % 64) != expected) {
+                mismatches.add(c, "quick-check key of form " + std::to_string(form));
+            }
+            starter[c] = expected == 0xC1u;
+        }
+        // A starter lead: every character that begins with it is an unchanged starter (ED: up
+        // to U+D7FF; C0, C1 and F5 .. FF begin none).
+        const struct {
+            unsigned first_lead, last_lead;
+            char32_t first, size;
+        } leads[] = {{0xC2, 0xDF, 0x80, 0x40},
+                     {0xE0, 0xE0, 0x800, 0x800},
+                     {0xE1, 0xEF, 0x1000, 0x1000},
+                     {0xF0, 0xF0, 0x10000, 0x30000},
+                     {0xF1, 0xF4, 0x40000, 0x40000}};
+        std::uint64_t expected_leads = 0;
+        for (const auto& range : leads) {
+            for (unsigned lead = range.first_lead; lead <= range.last_lead; ++lead) {
+                const char32_t first = range.first + (lead - range.first_lead) * range.size;
+                char32_t last =
+                    std::min<char32_t>(first + range.size - 1, ucd_test::last_code_point);
+                if (lead == 0xED) {
+                    last = 0xD7FF;
+                }
+                bool all = true;
+                for (char32_t c = first; c <= last && all; ++c) {
+                    all = starter[c];
+                }
+                expected_leads |= all ? std::uint64_t{1} << (lead - 0xC0) : 0;
+            }
+        }
+        EXPECT_EQ(Tables::Starter_Leads.at(form), expected_leads) << "form " << form;
+    }
+    EXPECT_EQ(mismatches.count(), 0u) << mismatches.text();
+    // Cyrillic letters stay as they are in form C, not in form D (U+0419 decomposes); the
+    // ideographs of U+4E00 .. U+9FFF stay in every form.
+    EXPECT_TRUE((Tables::Starter_Leads[1] >> (0xD0 - 0xC0)) & 1u);
+    EXPECT_FALSE((Tables::Starter_Leads[0] >> (0xD0 - 0xC0)) & 1u);
+    for (const std::uint64_t leads : Tables::Starter_Leads) {
+        EXPECT_TRUE((leads >> (0xE5 - 0xC0)) & 1u);
+    }
+}
+
 // Every invariant of every line of NormalizationTest.txt, and every code point that its Part 1
 // does not list unchanged by all four forms.
 TEST(Normalization_Conformance, NormalizationTestFile) {
@@ -533,6 +593,105 @@ TEST(Normalization_Engines, EveryCodePointInLongTexts) {
             EXPECT_TRUE(normalized(expected, f.form) == expected)
                 << Qorvi::Implementation::Image(f.form);
         }
+    }
+}
+
+// The scan over text already in the form takes stretches of unchanged starters by blocks of 32
+// code units and the other characters one at a time; what follows must not depend on where a
+// stretch ends. Each case is put after stretches of every length up to 80 characters (of one
+// to four code units, unchanged in every form), and before nothing or a few more characters:
+// the result is the stretch, the case's result and the rest, as they are.
+TEST(Normalization_Engines, QuickCheckStretchBoundaries) {
+    using F = Form;
+    const Normalization_Case cases[] = {
+        // Nothing but the stretch: text ending anywhere in a run, inside or after a block.
+        {F::NORMALIZATION_FORM_D, U"", U""},
+        {F::NORMALIZATION_FORM_C, U"", U""},
+        {F::NORMALIZATION_FORM_KD, U"", U""},
+        {F::NORMALIZATION_FORM_KC, U"", U""},
+        // A character that may compose with the one before it, right after a stretch: it
+        // composes, or it stays (no composite, or an excluded one).
+        {F::NORMALIZATION_FORM_C, U"a\u0301", U"\u00E1"},
+        {F::NORMALIZATION_FORM_KC, U"a\u0301", U"\u00E1"},
+        {F::NORMALIZATION_FORM_C, U"q\u0301", U"q\u0301"},
+        {F::NORMALIZATION_FORM_C, U"\u0928\u093C", U"\u0929"},
+        {F::NORMALIZATION_FORM_C, U"\u0915\u093C", U"\u0915\u093C"},
+        {F::NORMALIZATION_FORM_C, U"x\u1161", U"x\u1161"},
+        {F::NORMALIZATION_FORM_C, U"\uAC01\u11A8", U"\uAC01\u11A8"},
+        {F::NORMALIZATION_FORM_C, U"\u0915\u093C\u0300", U"\u0915\u093C\u0300"},
+        {F::NORMALIZATION_FORM_KC, U"q\u093C\u0301", U"q\u093C\u0301"},
+        // After a starter whose decomposition ends with marks: a mark of lower class goes
+        // before them, one of the same class after them.
+        {F::NORMALIZATION_FORM_C, U"\u01D6\u0323", U"\u1EE5\u0308\u0304"},
+        {F::NORMALIZATION_FORM_C, U"\u01D6\u0301", U"\u01D6\u0301"},
+        // Starters that compose with the character before them.
+        {F::NORMALIZATION_FORM_C, U"\u1100\u1161", U"\uAC00"},
+        {F::NORMALIZATION_FORM_C, U"\uAC00\u11A8", U"\uAC01"},
+        {F::NORMALIZATION_FORM_C, U"\u0B47\u0B3E", U"\u0B4B"},
+        {F::NORMALIZATION_FORM_KC, U"\u1100\uFFC2", U"\uAC00"},
+        // Marks that need reordering right after a stretch, and marks already in order.
+        {F::NORMALIZATION_FORM_D, U"a\u0301\u0316", U"a\u0316\u0301"},
+        {F::NORMALIZATION_FORM_KD, U"a\u0301\u0316", U"a\u0316\u0301"},
+        {F::NORMALIZATION_FORM_C, U"a\u0301\u0316", U"\u00E1\u0316"},
+        {F::NORMALIZATION_FORM_C, U"q\u0301\u0316", U"q\u0316\u0301"},
+        {F::NORMALIZATION_FORM_D, U"a\u0316\u0301\u0301", U"a\u0316\u0301\u0301"},
+        {F::NORMALIZATION_FORM_C, U"q\u0316\u0301", U"q\u0316\u0301"},
+        // Characters that decompose.
+        {F::NORMALIZATION_FORM_D, U"\u00E9", U"e\u0301"},
+        {F::NORMALIZATION_FORM_D, U"\u0419\u00E9\u0327", U"\u0418\u0306e\u0327\u0301"},
+        {F::NORMALIZATION_FORM_KD, U"\uFB01\u00BD", U"fi1\u20442"},
+        {F::NORMALIZATION_FORM_KC, U"\uFB01\uFF0C", U"fi,"},
+        {F::NORMALIZATION_FORM_C, U"\u212B\u0958", U"\u00C5\u0915\u093C"},
+        {F::NORMALIZATION_FORM_D, U"\uAC01", U"\u1100\u1161\u11A8"},
+    };
+    // Unchanged starters of one, two, three and four code units.
+    const std::u32string kinds = U"x\u0436\u4E2D\U0001F600";
+    const std::u32string rests[] = {U"", U"y", U"yz\u4E2D\u0436 "};
+    std::size_t failures = 0;
+    for (const auto& c : cases) {
+        std::u32string stretch;
+        for (std::size_t length = 0; length <= 80; ++length) {
+            for (const std::u32string& rest : rests) {
+                const std::u32string result = normalized(stretch + c.source + rest, c.form);
+                if (result != stretch + c.expected + rest && failures++ < 10) {
+                    ADD_FAILURE() << Qorvi::Implementation::Image(c.form) << " of " << hex(c.source)
+                                  << " after " << length << " characters, before " << hex(rest)
+                                  << ": " << hex(result);
+                }
+            }
+            // Kinds in a cycle whose length is prime to the block size.
+            stretch += kinds[(length * 3 + length / 5) % kinds.size()];
+        }
+    }
+    EXPECT_EQ(failures, 0u);
+}
+
+// The composing forms over every code point inside a long text, where the scan takes the
+// characters that stay as they are in large runs: each code point between 'a' and a mark of a
+// class that varies. Nothing composes across an 'a' with what precedes it, so the whole text's
+// result is that of its three-character pieces, each normalized on its own.
+TEST(Normalization_Engines, EveryCodePointInLongComposedTexts) {
+    const char32_t marks[] = {0x0301, 0x0316, 0x05AE, 0x093C, 0x0F71, 0x302A, 0x1D165, 0x0300};
+    for (const Form form : {Form::NORMALIZATION_FORM_C, Form::NORMALIZATION_FORM_KC}) {
+        std::u32string framed;
+        std::u32string expected;
+        for (char32_t c = 0; c <= ucd_test::last_code_point; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF) {
+                continue;
+            }
+            const std::u32string piece = {U'a', c, marks[c % std::size(marks)]};
+            framed += piece;
+            expected += normalized(piece, form);
+        }
+        const std::u32string result = normalized(framed, form);
+        ASSERT_EQ(result.size(), expected.size()) << Qorvi::Implementation::Image(form);
+        const auto mismatch = std::mismatch(result.begin(), result.end(), expected.begin());
+        EXPECT_TRUE(mismatch.first == result.end())
+            << Qorvi::Implementation::Image(form) << ": first difference at "
+            << mismatch.first - result.begin() << ", " << ucd_test::u_plus(*mismatch.first)
+            << " for " << ucd_test::u_plus(*mismatch.second);
+        // The result is in the form: it comes back unchanged.
+        EXPECT_TRUE(normalized(result, form) == result) << Qorvi::Implementation::Image(form);
     }
 }
 

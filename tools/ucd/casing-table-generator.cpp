@@ -259,6 +259,39 @@ std::vector<std::uint32_t> build_records(const Casing_Data& data, std::size_t ta
     return records;
 }
 
+// The results of the ASCII characters and the blocks without a mapping of one table (see
+// case_tables.hpp), from its records.
+void summarize(const std::vector<std::uint32_t>& records, bool contextual, const UTF8_Pool& pool,
+               std::vector<std::uint8_t>& ascii_results, std::vector<std::uint64_t>& blocks) {
+    for (char32_t c = 0; c < 0x80; ++c) {
+        const Simplified_Mapping_Information simple{records[c]};
+        const Contextual_Mapping_Information full{records[c]};
+        std::uint8_t result = static_cast<std::uint8_t>(c);
+        if (simple.Has_Mapping()) {
+            const std::uint32_t offset = contextual ? full.Offset() : simple.Offset();
+            const bool one = contextual ? full.Size() == 1 && full.Length() == 1
+                                        : simple.Size() == 1 && simple.Length() == 1;
+            if (!one || pool.bytes().at(offset) >= 0x80) {
+                throw Data_Error("an ASCII character maps to something else than one ASCII "
+                                 "character");
+            }
+            result = pool.bytes().at(offset);
+        }
+        ascii_results.push_back(result);
+    }
+    const std::size_t first_word = blocks.size();
+    blocks.resize(first_word + Block_Word_Count, 0);
+    for (std::size_t block = 0; block < code_point_count / 16; ++block) {
+        bool unmapped = true;
+        for (std::size_t i = 0; i < 16 && unmapped; ++i) {
+            unmapped = (records[block * 16 + i] >> 31) == 0;
+        }
+        if (unmapped) {
+            blocks[first_word + block / 64] |= std::uint64_t{1} << (block % 64);
+        }
+    }
+}
+
 void generate(const std::filesystem::path& ucd, const std::filesystem::path& output) {
     const Casing_Data data = read_casing_data(ucd);
 
@@ -275,8 +308,11 @@ void generate(const std::filesystem::path& ucd, const std::filesystem::path& out
 
     Page_Packer<std::uint32_t> packer;
     std::array<std::vector<std::int32_t>, table_count> indexes;
+    std::vector<std::uint8_t> ascii_results;
+    std::vector<std::uint64_t> unmapped_blocks;
     for (std::size_t table = 0; table < table_count; ++table) {
         const std::vector<std::uint32_t> records = build_records(data, table, pool);
+        summarize(records, is_contextual(table), pool, ascii_results, unmapped_blocks);
         const std::vector<std::size_t> starts = packer.add_table(records);
         indexes[table].assign(starts.begin(), starts.end());
     }
@@ -304,6 +340,12 @@ void generate(const std::filesystem::path& ucd, const std::filesystem::path& out
                  8);
     source.line();
     source.array("const UTF8_Data_Array UTF8_Data_Table", std::span(pool.bytes()), 2, 16);
+    source.line();
+    source.array("const ASCII_Result_Array ASCII_Results",
+                 std::span<const std::uint8_t>(ascii_results), 2, 16);
+    source.line();
+    source.array("const Unmapped_Block_Array Unmapped_Blocks",
+                 std::span<const std::uint64_t>(unmapped_blocks), 16, 4);
     source.line();
     source.line("} // namespace Qorvi::Implementation::UCD_Casing_UTF8");
     source.save(output);

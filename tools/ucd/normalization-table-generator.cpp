@@ -323,6 +323,90 @@ std::vector<std::uint64_t> build_records(const Normalization_Data& data, Kind ki
     return records;
 }
 
+// The quick-check key of a record for a decomposing (Compose false) or a composing form.
+std::uint8_t quick_check_key(std::uint64_t raw, bool compose) {
+    const bool unchanged = compose ? Composition_QC_Field.Get(raw) ==
+                                         static_cast<unsigned>(Composition_Quick_Check::YES)
+                                   : Decomposition_QC_Field.Get(raw) != 0;
+    if (!unchanged) {
+        return Changed_Key;
+    }
+    const std::uint32_t own_class = CCC_Field.Get(raw);
+    return own_class == 0 ? Starter_Key : static_cast<std::uint8_t>(own_class + 1);
+}
+
+// The quick-check tables of the four forms (see normalization_tables.hpp) from the records of
+// the two kinds of decomposition.
+struct Quick_Check_Tables {
+    std::vector<std::uint16_t> blocks;
+    std::vector<std::uint8_t> keys;
+    std::array<std::uint64_t, Quick_Check_Form_Count> starter_leads{};
+};
+
+// The code points that valid UTF-8 begins with Lead (none for a code unit that cannot begin
+// a character).
+std::pair<char32_t, char32_t> code_points_of_lead(unsigned lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return {(lead & 0x1Fu) << 6, ((lead & 0x1Fu) << 6) | 0x3F};
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const char32_t first = lead == 0xE0 ? 0x800 : (lead & 0x0Fu) << 12;
+        const char32_t last = lead == 0xED ? 0xD7FF : ((lead & 0x0Fu) << 12) | 0xFFF;
+        return {first, last};
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const char32_t first = lead == 0xF0 ? 0x1'0000 : (lead & 0x07u) << 18;
+        return {first, std::min<char32_t>(((lead & 0x07u) << 18) | 0x3'FFFF, last_code_point)};
+    }
+    return {1, 0};
+}
+
+Quick_Check_Tables
+build_quick_check_tables(const std::array<std::vector<std::uint64_t>, kind_count>& records) {
+    Quick_Check_Tables tables;
+    std::map<std::array<std::uint8_t, 64>, std::uint16_t> known;
+    for (std::size_t form = 0; form < Quick_Check_Form_Count; ++form) {
+        // D, C, KD, KC.
+        const std::vector<std::uint64_t>& kind_records =
+            records[form < 2 ? canonical : compatibility];
+        const bool compose = form % 2 == 1;
+        std::vector<std::uint8_t> keys(code_point_count);
+        for (char32_t c = 0; c <= last_code_point; ++c) {
+            keys[c] = quick_check_key(kind_records[c], compose);
+        }
+        for (char32_t c = 0; c < 0x80; ++c) {
+            if (keys[c] != Starter_Key) {
+                throw Data_Error("an ASCII character is not an unchanged starter in every form");
+            }
+        }
+        for (std::size_t block = 0; block < UTF8_Block_Count; ++block) {
+            std::array<std::uint8_t, 64> content;
+            std::copy_n(keys.begin() + static_cast<std::ptrdiff_t>(block * 64), 64,
+                        content.begin());
+            const auto [at, added] =
+                known.try_emplace(content, static_cast<std::uint16_t>(known.size()));
+            if (added) {
+                if (known.size() > 0x1'0000) {
+                    throw Data_Error("the quick-check keys need more than 65,536 blocks");
+                }
+                tables.keys.insert(tables.keys.end(), content.begin(), content.end());
+            }
+            tables.blocks.push_back(at->second);
+        }
+        for (unsigned lead = 0xC0; lead <= 0xFF; ++lead) {
+            const auto [first, last] = code_points_of_lead(lead);
+            bool starters = first <= last;
+            for (char32_t c = first; c <= last && starters; ++c) {
+                starters = keys[c] == Starter_Key;
+            }
+            if (starters) {
+                tables.starter_leads[form] |= std::uint64_t{1} << (lead - 0xC0);
+            }
+        }
+    }
+    return tables;
+}
+
 void generate(const std::filesystem::path& ucd, const std::filesystem::path& output) {
     const Normalization_Data data = read_normalization_data(ucd);
     const Composition_Indexes indexes = number_composition_characters(data);
@@ -342,9 +426,10 @@ void generate(const std::filesystem::path& ucd, const std::filesystem::path& out
 
     Page_Packer<std::uint64_t> packer;
     std::array<std::vector<std::int16_t>, kind_count> index_tables;
+    std::array<std::vector<std::uint64_t>, kind_count> records;
     for (std::size_t kind = 0; kind < kind_count; ++kind) {
-        const std::vector<std::size_t> starts =
-            packer.add_table(build_records(data, static_cast<Kind>(kind), indexes, pool));
+        records[kind] = build_records(data, static_cast<Kind>(kind), indexes, pool);
+        const std::vector<std::size_t> starts = packer.add_table(records[kind]);
         for (const std::size_t start : starts) {
             if (start > 0x7FFF) {
                 throw Data_Error("the mapping records need more than 15-bit page starts");
@@ -387,6 +472,21 @@ void generate(const std::filesystem::path& ucd, const std::filesystem::path& out
                  16, 4);
     source.line();
     source.array("const UTF8_Data_Array UTF8_Data_Table", std::span(pool.bytes()), 2, 16);
+    source.line();
+    const Quick_Check_Tables quick_check = build_quick_check_tables(records);
+    source.line("static_assert(" + std::to_string(quick_check.keys.size()) +
+                " == Quick_Check_Key_Size, \"the generated quick-check keys do not fit "
+                "Quick_Check_Key_Array\");");
+    source.line();
+    source.line("// The blocks of D, C, KD and KC, one after the other.");
+    source.array("const Quick_Check_Block_Array Quick_Check_Blocks",
+                 std::span<const std::uint16_t>(quick_check.blocks), 4, 12);
+    source.line();
+    source.array("const Quick_Check_Key_Array Quick_Check_Keys",
+                 std::span<const std::uint8_t>(quick_check.keys), 2, 16);
+    source.line();
+    source.array("const Starter_Lead_Array Starter_Leads",
+                 std::span<const std::uint64_t>(quick_check.starter_leads), 16, 2);
     source.line();
     source.line("} // namespace Qorvi::Implementation::UCD_Normalization_UTF8");
     source.line();

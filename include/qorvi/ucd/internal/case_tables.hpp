@@ -112,6 +112,21 @@ extern QORVI_API const Mapping_Data_Offset_Array Full_Case_Folding_Index;
 extern QORVI_API const Mapping_Data_Raw_Array Mapping_Data_Table_Raw;
 extern QORVI_API const UTF8_Data_Array UTF8_Data_Table;
 
+// What the conversion loops use to pass over characters without a mapping, per table in the
+// order of the indexes above; derived from the records by the generator.
+inline constexpr std::size_t Table_Count = 9;
+// Per table, the result of each ASCII character, itself or one other ASCII character (the
+// generator checks that no table maps an ASCII character otherwise):
+// ASCII_Results[Table * 128 + C].
+using ASCII_Result_Array = std::array<std::uint8_t, Table_Count * 128>;
+// Per table, one bit per block of 16 code points, set when no code point of the block has a
+// mapping: for code point C, bit (C >> 4) & 63 of word Table * Block_Word_Count + (C >> 10).
+inline constexpr std::size_t Block_Word_Count = 0x11'0000 / 1'024;
+using Unmapped_Block_Array = std::array<std::uint64_t, Table_Count * Block_Word_Count>;
+
+extern QORVI_API const ASCII_Result_Array ASCII_Results;
+extern QORVI_API const Unmapped_Block_Array Unmapped_Blocks;
+
 // Mapping_Data_Table_Raw seen as records of either format; no copy is made.
 template <typename Record>
 class Mapping_Data_View {

@@ -100,6 +100,41 @@ extern QORVI_API const Mapping_Data_Offset_Array Compatibility_Index;
 extern QORVI_API const Mapping_Data_Raw_Array Mapping_Data_Table_Raw;
 extern QORVI_API const UTF8_Data_Array UTF8_Data_Table;
 
+// The quick check of the engines' scan over text already in a form: per form, one byte per code
+// point (a key), grouped by blocks of 64 code points. Block B holds the code points B * 64 ..
+// B * 64 + 63; in UTF-8 these are the characters whose code units but the last give B and whose
+// last code unit gives the position in the block, so a character's key is found from its code
+// units without decoding it: Quick_Check_Keys[Quick_Check_Blocks[Form * UTF8_Block_Count + B] * 64
+// + Low].
+// Identical blocks are stored once. Forms are numbered as Normalization_Form: D, C, KD, KC.
+//
+// A key is compared with the class of the last character plus one (the "level", 1 .. 56):
+// Changed_Key (below every level) for a character the form changes or that may compose with
+// what precedes it (quick check not Yes), its class + 1 for an unchanged mark (it stays when
+// not below the level, and its key is the new level), and Starter_Key for an unchanged starter
+// (above every level, and its low six bits give level 1). The generator checks that the ASCII
+// characters are unchanged starters in every form.
+//
+// Per form, Starter_Leads has bit L - 0xC0 set for a lead code unit L when every character that
+// begins with L is an unchanged starter (the leads that no valid text holds are not set): a
+// stretch whose lead code units are all such leads, or ASCII, is in the form as it stands.
+inline constexpr std::size_t Quick_Check_Form_Count = 4;
+inline constexpr std::size_t UTF8_Block_Count = 0x11'0000 / 64;
+inline constexpr std::size_t Quick_Check_Key_Size = 18'560;
+inline constexpr std::uint8_t Changed_Key = 0;
+inline constexpr std::uint8_t Starter_Key = 0xC1;
+inline constexpr std::uint32_t Level_Mask = 0x3F;
+static_assert((Starter_Key & Level_Mask) == 1);
+
+using Quick_Check_Block_Array =
+    std::array<std::uint16_t, Quick_Check_Form_Count * UTF8_Block_Count>;
+using Quick_Check_Key_Array = std::array<std::uint8_t, Quick_Check_Key_Size>;
+using Starter_Lead_Array = std::array<std::uint64_t, Quick_Check_Form_Count>;
+
+extern QORVI_API const Quick_Check_Block_Array Quick_Check_Blocks;
+extern QORVI_API const Quick_Check_Key_Array Quick_Check_Keys;
+extern QORVI_API const Starter_Lead_Array Starter_Leads;
+
 // Mapping_Data_Table_Raw seen as records; no copy is made.
 class Mapping_Data_Array {
 public:
