@@ -14,16 +14,16 @@
 // use, as the tool does), so the allocator hands the same small blocks back. The peers write
 // into an output buffer allocated once.
 
+#include "../bench_corpus.hpp"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iconv.h>
 #include <map>
 #include <qorvi/converters/decoders.hpp>
 #include <qorvi/converters/encoders.hpp>
 #include <qorvi/strings/conversions.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,21 +41,6 @@ using Qorvi::Strings::Virtual_String;
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "encoders_bench: %s\n", message.c_str());
     std::exit(1);
-}
-
-std::string Corpus_File(const std::string& name) {
-    const char* folder = std::getenv("QORVI_BENCH_CORPUS");
-    const std::string path =
-        std::string(folder != nullptr ? folder : "/tmp/anchors-corpus") + "/" + name;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        Fail("cannot read " + path +
-             " (write the corpora with: python3 /work/shared/bench-corpus/corpus.py "
-             "/tmp/anchors-corpus, or set QORVI_BENCH_CORPUS)");
-    }
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
 }
 
 struct Data_Set {
@@ -86,8 +71,8 @@ std::vector<Virtual_String> Split(const std::string& text) {
 std::map<std::string, Data_Set>& Data_Sets() {
     static std::map<std::string, Data_Set> sets = [] {
         std::map<std::string, Data_Set> result;
-        const std::string japanese = Corpus_File("ja.txt");
-        const std::string chinese = Corpus_File("zh.txt");
+        const std::string japanese = Qorvi_Bench::Read_Corpus("ja.txt");
+        const std::string chinese = Qorvi_Bench::Read_Corpus("zh.txt");
         const auto add = [&](const std::string& name, const std::string& label,
                              const char* iconv_name, const char* icu_name,
                              const std::string& text) {

@@ -27,7 +27,7 @@ unsigned wb(Core_Data_Record record) noexcept {
 
 } // namespace
 
-bool Grapheme_Context_Joins(const Text& In, std::uint32_t Offset_B, Core_Data_Record B,
+bool Grapheme_Context_Joins(Text In, std::uint32_t Offset_B, Core_Data_Record B,
                             Core_Data_Record A) {
     const unsigned incb_b = incb(B);
     // GB9c: Consonant [Extend Linker]* Linker [Extend Linker]* x Consonant.

@@ -17,6 +17,9 @@
 //       Places the iterator on the segment of the character at P, for 1 < P.Index <= Length
 //       (the base places it itself before the first, on the first and after the last segment);
 //       place_by_boundaries does it from a boundary test.
+//   static bool one_ascii_segment_after(const Text_Segmentation::Text& In, std::uint64_t Last);
+//       (optional: the base's says false) Whether the segment after one that ends with the
+//       character at offset Last is a single ASCII character, told without a walk.
 //   void forget_segment() noexcept;   (optional: the base's does nothing)
 //       Called when a step or a placing starts: drops what the derived iterator knows of the
 //       current segment.
@@ -86,6 +89,17 @@ protected:
         const UTF8::UTF8_String_Data& data = *text;
         const TS::Text in{data.Storage_Address, static_cast<std::uint32_t>(data.Size)};
         derived().forget_segment();
+        if (Derived::one_ascii_segment_after(
+                in, static_cast<std::uint32_t>(last_position.UTF8_Offset))) [[likely]] {
+            // Both ends written from the same values (not one copied from the other, which
+            // would read back the stores just made).
+            const Cursor one{last_position.UTF8_Offset + 1, moved(last_position.UTF16_Offset, 1),
+                             last_position.Index + 1};
+            first_position = one;
+            last_position = one;
+            forget_ahead();
+            return true;
+        }
         TS::Character next = ahead_character();
         Cursor first;
         if (next.Size != 0 && last_position.Index < data.Length) [[likely]] {
@@ -195,6 +209,10 @@ protected:
 
     // The base's forget_segment: nothing to drop.
     void forget_segment() noexcept {}
+    // The base's one_ascii_segment_after: every segment is walked.
+    static bool one_ascii_segment_after(const Text_Segmentation::Text&, std::uint64_t) noexcept {
+        return false;
+    }
 
     // A UTF-16 offset moved by Units. Offsets of positions the text holds never overflow; a
     // stale one (after Clear or a move of the string, which tell no iterator) is only a number
