@@ -81,7 +81,8 @@ enum class Word_Kind : std::uint8_t { TEXT, WHITESPACE, LINE_BREAK };
 }
 
 // The offset of the character that ends just before End (End > 0), and its code point.
-inline std::uint32_t Decode_Backward(const Text& In, std::uint32_t End, char32_t& Code) {
+[[gnu::always_inline]] inline std::uint32_t Decode_Backward(const Text& In, std::uint32_t End,
+                                                            char32_t& Code) {
     if (End == 0 || End > In.Size) [[unlikely]] {
         UTF8_Encoding::Raise_Offset_Out_Of_Range();
     }
@@ -190,10 +191,64 @@ inline constexpr std::uint8_t Grapheme_Pair_Table[14 * 14] = {
 };
 
 // The context rules for a pair marked 2: B is the character at Offset_B, A the one after it.
-// True when they are not separated (GB9c, GB11, GB12/13); false for GB999. (In is passed by
-// value, so that a walk calling it need not keep its text record in memory.)
-QORVI_API bool Grapheme_Context_Joins(Text In, std::uint32_t Offset_B, Core_Data_Record B,
-                                      Core_Data_Record A);
+// True when they are not separated (GB9c, GB11, GB12/13); false for GB999. Inline, like the
+// walks that call it: a walk with no call that returns lets the compiler keep an iterator's
+// positions in registers over a whole walk.
+[[gnu::always_inline]] inline bool Grapheme_Context_Joins(Text In, std::uint32_t Offset_B,
+                                                          Core_Data_Record B, Core_Data_Record A) {
+    constexpr auto value = [](auto v) { return static_cast<unsigned>(v); };
+    const auto gcb = [](Core_Data_Record r) { return UCD_Core::GCB_Field.Get(r.Raw); };
+    const auto incb = [](Core_Data_Record r) { return UCD_Core::INCB_Field.Get(r.Raw); };
+    using UCD_Core::INCB_Values;
+    const unsigned incb_b = incb(B);
+    // GB9c: Consonant [Extend Linker]* Linker [Extend Linker]* x Consonant.
+    if (incb_b >= value(INCB_Values::INCB_EXTEND) &&
+        incb(A) == value(INCB_Values::INCB_CONSONANT)) {
+        bool linker_seen = incb_b == value(INCB_Values::INCB_LINKER);
+        std::uint32_t at = Offset_B;
+        while (at > 0) {
+            char32_t code;
+            at = Decode_Backward(In, at, code);
+            const unsigned kind = incb(Properties(code));
+            if (kind >= value(INCB_Values::INCB_EXTEND)) {
+                linker_seen = linker_seen || kind == value(INCB_Values::INCB_LINKER);
+                continue;
+            }
+            if (kind == value(INCB_Values::INCB_CONSONANT) && linker_seen) {
+                return true;
+            }
+            break;
+        }
+    }
+    // GB11: Extended_Pictographic Extend* ZWJ x Extended_Pictographic.
+    if (gcb(B) == value(GCB_Values::GCB_ZWJ) && A.Extended_Pictographic()) {
+        std::uint32_t at = Offset_B;
+        while (at > 0) {
+            char32_t code;
+            at = Decode_Backward(In, at, code);
+            const Core_Data_Record record = Properties(code);
+            if (gcb(record) != value(GCB_Values::GCB_EX)) {
+                return record.Extended_Pictographic();
+            }
+        }
+        return false;
+    }
+    // GB12/13: regional indicators pair up from the start of their run.
+    if (gcb(B) == value(GCB_Values::GCB_RI) && gcb(A) == value(GCB_Values::GCB_RI)) {
+        std::uint32_t count = 0;
+        std::uint32_t at = Offset_B;
+        while (at > 0) {
+            char32_t code;
+            at = Decode_Backward(In, at, code);
+            if (gcb(Properties(code)) != value(GCB_Values::GCB_RI)) {
+                break;
+            }
+            count += 1;
+        }
+        return count % 2 == 0;
+    }
+    return false; // GB999
+}
 
 // Whether the characters B (at Offset_B) and A (right after it) belong to one cluster. Before_B
 // is the record of the character before B when the caller has it at hand (else Unread_Record):
