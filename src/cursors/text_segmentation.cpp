@@ -4,16 +4,8 @@
 namespace Qorvi::Implementation::Text_Segmentation {
 
 using UCD_Core::EA_Values;
-using UCD_Core::INCB_Values;
 
 namespace {
-
-constexpr unsigned value(GCB_Values v) noexcept {
-    return static_cast<unsigned>(v);
-}
-constexpr unsigned value(INCB_Values v) noexcept {
-    return static_cast<unsigned>(v);
-}
 
 unsigned wb(Core_Data_Record record) noexcept {
     return UCD_Core::WB_Field.Get(record.Raw);
