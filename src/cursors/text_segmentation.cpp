@@ -4,80 +4,14 @@
 namespace Qorvi::Implementation::Text_Segmentation {
 
 using UCD_Core::EA_Values;
-using UCD_Core::INCB_Values;
 
 namespace {
 
-constexpr unsigned value(GCB_Values v) noexcept {
-    return static_cast<unsigned>(v);
-}
-constexpr unsigned value(INCB_Values v) noexcept {
-    return static_cast<unsigned>(v);
-}
-
-unsigned gcb(Core_Data_Record record) noexcept {
-    return UCD_Core::GCB_Field.Get(record.Raw);
-}
-unsigned incb(Core_Data_Record record) noexcept {
-    return UCD_Core::INCB_Field.Get(record.Raw);
-}
 unsigned wb(Core_Data_Record record) noexcept {
     return UCD_Core::WB_Field.Get(record.Raw);
 }
 
 } // namespace
-
-bool Grapheme_Context_Joins(const Text& In, std::uint32_t Offset_B, Core_Data_Record B,
-                            Core_Data_Record A) {
-    const unsigned incb_b = incb(B);
-    // GB9c: Consonant [Extend Linker]* Linker [Extend Linker]* x Consonant.
-    if (incb_b >= value(INCB_Values::INCB_EXTEND) &&
-        incb(A) == value(INCB_Values::INCB_CONSONANT)) {
-        bool linker_seen = incb_b == value(INCB_Values::INCB_LINKER);
-        std::uint32_t at = Offset_B;
-        while (at > 0) {
-            char32_t code;
-            at = Decode_Backward(In, at, code);
-            const unsigned kind = incb(Properties(code));
-            if (kind >= value(INCB_Values::INCB_EXTEND)) {
-                linker_seen = linker_seen || kind == value(INCB_Values::INCB_LINKER);
-                continue;
-            }
-            if (kind == value(INCB_Values::INCB_CONSONANT) && linker_seen) {
-                return true;
-            }
-            break;
-        }
-    }
-    // GB11: Extended_Pictographic Extend* ZWJ x Extended_Pictographic.
-    if (gcb(B) == value(GCB_Values::GCB_ZWJ) && A.Extended_Pictographic()) {
-        std::uint32_t at = Offset_B;
-        while (at > 0) {
-            char32_t code;
-            at = Decode_Backward(In, at, code);
-            const Core_Data_Record record = Properties(code);
-            if (gcb(record) != value(GCB_Values::GCB_EX)) {
-                return record.Extended_Pictographic();
-            }
-        }
-        return false;
-    }
-    // GB12/13: regional indicators pair up from the start of their run.
-    if (gcb(B) == value(GCB_Values::GCB_RI) && gcb(A) == value(GCB_Values::GCB_RI)) {
-        std::uint32_t count = 0;
-        std::uint32_t at = Offset_B;
-        while (at > 0) {
-            char32_t code;
-            at = Decode_Backward(In, at, code);
-            if (gcb(Properties(code)) != value(GCB_Values::GCB_RI)) {
-                break;
-            }
-            count += 1;
-        }
-        return count % 2 == 0;
-    }
-    return false; // GB999
-}
 
 // ---------------------------------------------------------------------------------------------
 // Word segments

@@ -7,6 +7,7 @@
 #include <qorvi/cursors/character_iterator.hpp>
 #include <qorvi/cursors/display_width.hpp>
 #include <qorvi/cursors/grapheme_cluster_iterator.hpp>
+#include <qorvi/cursors/ranges.hpp>
 #include <qorvi/strings/conversions.hpp>
 #include <qorvi/strings/virtual_string.hpp>
 #include <string>
@@ -118,6 +119,131 @@ TEST(Grapheme_Cluster_Iterator_Conformance, EveryFullyQualifiedEmoji) {
         EXPECT_FALSE(it.Forward());
         EXPECT_EQ(Utilities::Display_Width(s), 2);
     }
+}
+
+// Clusters after ASCII characters are found from the code units alone while the characters
+// around are ASCII; these texts put what ends that (an extender, ZWJ, a spacing mark, CR LF, the
+// end of the text) at every distance from the start, and check the clusters found forward and
+// backward, by the iterator and by the range, against the clusters the texts are made of.
+TEST(Grapheme_Cluster_Iterator, ASCIIRunsAndWhatEndsThem) {
+    const std::vector<std::vector<std::u32string>> tails = {
+        {U"e\u0301", U"x"},                  // a letter and a combining accent (Extend)
+        {U"k\u200D", U"z", U"z"},            // ZWJ joins the ASCII character before it
+        {U"k\u0903", U"q"},                  // a spacing mark (Devanagari visarga)
+        {U"a\U0001F3FB", U"b"},              // an emoji modifier (Extend) after a letter
+        {U"\r\n", U"a", U"b", U"c"},         // CR LF inside the text
+        {U"\r\n"},                           // CR LF at the end
+        {U"\r", U"a", U"b"},                 // CR alone
+        {U"\n", U"\r", U"a", U"b"},          // LF CR: two clusters
+        {U"\r", U"\r\n", U"\n", U"x", U"y"}, // CR, CR LF, LF
+        {U"\u00E9", U"a", U"b", U"c"},       // a non-ASCII letter, then ASCII again
+        {U"z"},                              // the run ends with the text
+        {},
+    };
+    for (std::size_t run = 0; run <= 9; ++run) {
+        for (const auto& tail : tails) {
+            std::vector<std::u32string> clusters(run, U"a");
+            for (std::size_t i = 0; i < run; ++i) {
+                clusters[i][0] = static_cast<char32_t>(U'a' + i);
+            }
+            clusters.insert(clusters.end(), tail.begin(), tail.end());
+            // A second run after the tail, so that the walk enters the fast steps again.
+            for (const char32_t c : std::u32string(U"0123456")) {
+                clusters.emplace_back(1, c);
+            }
+            std::u32string text;
+            std::vector<std::size_t> lengths;
+            for (const auto& cluster : clusters) {
+                text += cluster;
+                lengths.push_back(cluster.size());
+            }
+            SCOPED_TRACE("run " + std::to_string(run) + ", text of " + std::to_string(text.size()) +
+                         " characters");
+            const Virtual_String s(text);
+            const std::vector<Place> expected = expected_places(text, lengths);
+
+            std::vector<Place> forward;
+            for (auto it = Before_First_Grapheme_Cluster(s); it.Forward();) {
+                forward.push_back(place_of(it));
+            }
+            EXPECT_EQ(forward, expected);
+            std::vector<Place> backward;
+            for (auto it = After_Last_Grapheme_Cluster(s); it.Backward();) {
+                backward.insert(backward.begin(), place_of(it));
+            }
+            EXPECT_EQ(backward, expected);
+
+            std::vector<Place> range;
+            for (const auto& cluster : Grapheme_Clusters_Of(s)) {
+                range.push_back({cluster.First_Character_Index(), cluster.Last_Character_Index(),
+                                 cluster.First_UTF8_Offset(), cluster.Last_UTF8_Offset(),
+                                 cluster.First_UTF16_Offset(), cluster.Last_UTF16_Offset()});
+            }
+            EXPECT_EQ(range, expected);
+            std::vector<Place> range_backward;
+            const auto clusters_of = Grapheme_Clusters_Of(s);
+            for (auto it = clusters_of.end(); it != clusters_of.begin();) {
+                const auto cluster = *--it;
+                range_backward.insert(range_backward.begin(),
+                                      {cluster.First_Character_Index(),
+                                       cluster.Last_Character_Index(), cluster.First_UTF8_Offset(),
+                                       cluster.Last_UTF8_Offset(), cluster.First_UTF16_Offset(),
+                                       cluster.Last_UTF16_Offset()});
+            }
+            EXPECT_EQ(range_backward, expected);
+
+            // Forward and backward steps mixed: each cluster found again after a step back.
+            auto it = Before_First_Grapheme_Cluster(s);
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                ASSERT_TRUE(it.Forward());
+                if (i > 0) {
+                    ASSERT_TRUE(it.Backward());
+                    EXPECT_EQ(place_of(it), expected[i - 1]);
+                    ASSERT_TRUE(it.Forward());
+                }
+                EXPECT_EQ(place_of(it), expected[i]);
+            }
+        }
+    }
+}
+
+// An edit that puts an extender after an ASCII character an iterator stands on: the iterator
+// reads its cluster again, and the steps after it see the new text.
+TEST(Grapheme_Cluster_Iterator, ASCIIClusterExtendedByAnEdit) {
+    Virtual_String s("abcdefghij");
+    auto it = At_First_Grapheme_Cluster(s);
+    ASSERT_TRUE(it.Forward());
+    ASSERT_TRUE(it.Forward());
+    ASSERT_EQ(Conversions::To_Wide_Wide_String(it.Element()), U"c");
+    auto d = s.At_First_Character();
+    for (int i = 0; i < 3; ++i) {
+        d.Forward();
+    }
+    s.Insert(d, Virtual_String(U"\u0301"));
+    EXPECT_EQ(Conversions::To_Wide_Wide_String(it.Element()), U"c\u0301");
+    ASSERT_TRUE(it.Forward());
+    EXPECT_EQ(Conversions::To_Wide_Wide_String(it.Element()), U"d");
+    EXPECT_EQ(it.First_UTF8_Offset(), 5);
+    // CR inserted before the LF an iterator stands on: CR LF is now its cluster.
+    Virtual_String t("abcd\nfghij");
+    auto lf = At_First_Grapheme_Cluster(t);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(lf.Forward());
+    }
+    ASSERT_EQ(Conversions::To_Wide_Wide_String(lf.Element()), U"\n");
+    auto at_lf = t.At_First_Character();
+    for (int i = 0; i < 4; ++i) {
+        at_lf.Forward();
+    }
+    t.Insert(at_lf, U'\r');
+    EXPECT_EQ(Conversions::To_Wide_Wide_String(lf.Element()), U"\r\n");
+    EXPECT_EQ(lf.First_UTF8_Offset(), 4);
+    ASSERT_TRUE(lf.Forward());
+    EXPECT_EQ(Conversions::To_Wide_Wide_String(lf.Element()), U"f");
+    ASSERT_TRUE(lf.Backward());
+    EXPECT_EQ(Conversions::To_Wide_Wide_String(lf.Element()), U"\r\n");
+    ASSERT_TRUE(lf.Backward());
+    EXPECT_EQ(Conversions::To_Wide_Wide_String(lf.Element()), U"d");
 }
 
 TEST(Grapheme_Cluster_Iterator, ClustersOfTypicalTexts) {

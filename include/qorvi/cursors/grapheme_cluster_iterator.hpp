@@ -116,6 +116,11 @@ private:
                  Implementation::Text_Segmentation::Character& Ahead) {
         return Implementation::Text_Segmentation::Walk_Grapheme_Cluster(In, Ahead);
     }
+    // Whether the cluster after the one that ends at Last is one ASCII character.
+    [[gnu::always_inline]] static bool
+    one_ascii_segment_after(const Implementation::Text_Segmentation::Text& In, std::uint64_t Last) {
+        return Implementation::Text_Segmentation::Next_Is_One_ASCII_Cluster(In, Last);
+    }
     // On the cluster that holds the character at P.
     void position_inside(const Cursor& P);
     // The current cluster as a run of code units, or false when there is none.

@@ -269,7 +269,9 @@ namespace Steps {
 
 // The next segment after Last (a position with a character after it, or the before-first
 // position), found by Walk from the character Ahead when it is known (Size above 0). Returns
-// false at the end of the text (First := the after-last position).
+// false at the end of the text (First := the after-last position). A walker that offers
+// One_ASCII_Segment_After(In, Last offset) is asked first whether the next segment is a single
+// ASCII character, which then needs no walk.
 //
 // The character ahead is kept as two words (offset and size; code point and record), each
 // written and read whole, as the segment iterators keep it: narrower reads of a wider write
@@ -297,6 +299,19 @@ template <typename Walk>
     namespace TS = Implementation::Text_Segmentation;
     namespace UTF8 = Implementation::UTF8_Strings;
     const TS::Text in{Data.Storage_Address, static_cast<std::uint32_t>(Data.Size)};
+    if constexpr (requires { Walker.One_ASCII_Segment_After(in, std::uint64_t{0}); }) {
+        // A segment of one ASCII character after a segment that ends with one: no lookup.
+        if (Walker.One_ASCII_Segment_After(in, static_cast<std::uint32_t>(Last.UTF8_Offset)))
+            [[likely]] {
+            First = Cursor{
+                Last.UTF8_Offset + 1,
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(Last.UTF16_Offset) + 1u),
+                Last.Index + 1};
+            Last = First;
+            Ahead = Ahead_Character{};
+            return true;
+        }
+    }
     TS::Character next = Ahead.Get();
     Cursor first;
     if (next.Size != 0 && Last.Index < Data.Length) [[likely]] {
@@ -360,6 +375,11 @@ struct Cluster_Walk {
     operator()(const Implementation::Text_Segmentation::Text& In,
                Implementation::Text_Segmentation::Character& Next) const {
         return Implementation::Text_Segmentation::Walk_Grapheme_Cluster(In, Next);
+    }
+    [[gnu::always_inline]] bool
+    One_ASCII_Segment_After(const Implementation::Text_Segmentation::Text& In,
+                            std::uint64_t Last) const {
+        return Implementation::Text_Segmentation::Next_Is_One_ASCII_Cluster(In, Last);
     }
 };
 struct Word_Walk {

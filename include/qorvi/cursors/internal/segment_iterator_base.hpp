@@ -17,6 +17,9 @@
 //       Places the iterator on the segment of the character at P, for 1 < P.Index <= Length
 //       (the base places it itself before the first, on the first and after the last segment);
 //       place_by_boundaries does it from a boundary test.
+//   static bool one_ascii_segment_after(const Text_Segmentation::Text& In, std::uint64_t Last);
+//       (optional: the base's says false) Whether the segment after one that ends with the
+//       character at offset Last is a single ASCII character, told without a walk.
 //   void forget_segment() noexcept;   (optional: the base's does nothing)
 //       Called when a step or a placing starts: drops what the derived iterator knows of the
 //       current segment.
@@ -80,26 +83,47 @@ protected:
 
     // The step of Forward, for an attached iterator: the next segment, or false (and after the
     // last segment) when there is none.
-    [[gnu::always_inline]] bool step_forward() {
+    [[gnu::always_inline]] bool step_forward() { return forward_step(derived(), *text); }
+
+private:
+    // The step itself, inline in full with no call that returns on any path (the segment walks
+    // are inline), so that over a walk the compiler keeps the iterator's positions in
+    // registers. Data (the owner's record) and Self never overlap, and the code units and
+    // property tables read are neither: restrict says so, so that the step's stores to Self
+    // do not force those reads to wait for them or to be repeated.
+    [[gnu::always_inline]] static bool forward_step(Derived& __restrict Self,
+                                                    const UTF8_String_Data& __restrict data) {
         namespace UTF8 = UTF8_Strings;
         namespace TS = Text_Segmentation;
-        const UTF8::UTF8_String_Data& data = *text;
         const TS::Text in{data.Storage_Address, static_cast<std::uint32_t>(data.Size)};
-        derived().forget_segment();
-        TS::Character next = ahead_character();
+        Self.forget_segment();
+        if (Derived::one_ascii_segment_after(
+                in, static_cast<std::uint32_t>(Self.last_position.UTF8_Offset))) [[likely]] {
+            // Both ends written from the same values (not one copied from the other, which
+            // would read back the stores just made).
+            const Cursor one{Self.last_position.UTF8_Offset + 1,
+                             moved(Self.last_position.UTF16_Offset, 1),
+                             Self.last_position.Index + 1};
+            Self.first_position = one;
+            Self.last_position = one;
+            Self.forget_ahead();
+            return true;
+        }
+        TS::Character next = Self.ahead_character();
         Cursor first;
-        if (next.Size != 0 && last_position.Index < data.Length) [[likely]] {
+        if (next.Size != 0 && Self.last_position.Index < data.Length) [[likely]] {
             // The previous step read the character after the segment already.
-            first = Cursor{static_cast<UTF8_Code_Unit_Offset>(next.Offset),
-                           moved(last_position.UTF16_Offset,
-                                 TS::UTF16_Units(next.Offset - static_cast<std::uint32_t>(
-                                                                   last_position.UTF8_Offset))),
-                           last_position.Index + 1};
+            first =
+                Cursor{static_cast<UTF8_Code_Unit_Offset>(next.Offset),
+                       moved(Self.last_position.UTF16_Offset,
+                             TS::UTF16_Units(next.Offset - static_cast<std::uint32_t>(
+                                                               Self.last_position.UTF8_Offset))),
+                       Self.last_position.Index + 1};
         } else {
-            first = last_position;
+            first = Self.last_position;
             if (!UTF8::Forward(data, first)) {
-                first_position = first;
-                forget_ahead();
+                Self.first_position = first;
+                Self.forget_ahead();
                 return false;
             }
             next = TS::Read_Character(in, static_cast<std::uint32_t>(first.UTF8_Offset));
@@ -107,15 +131,16 @@ protected:
                 UTF8::Raise_Position_Out_Of_Range();
             }
         }
-        const TS::Extent extent = derived().segment_from(in, next);
-        keep_ahead(next);
-        first_position = first;
-        last_position =
+        const TS::Extent extent = Self.segment_from(in, next);
+        Self.keep_ahead(next);
+        Self.first_position = first;
+        Self.last_position =
             Cursor{static_cast<UTF8_Code_Unit_Offset>(extent.Offset),
                    moved(first.UTF16_Offset, extent.UTF16_Units), first.Index + extent.Characters};
         return true;
     }
 
+protected:
     // The step of Backward, for an attached iterator: the segment before the current one
     // (from after the last segment: the last one), or false (and before the first segment)
     // when there is none. Walk(In, Behind) walks back the segment that ends with the character
@@ -195,6 +220,10 @@ protected:
 
     // The base's forget_segment: nothing to drop.
     void forget_segment() noexcept {}
+    // The base's one_ascii_segment_after: every segment is walked.
+    static bool one_ascii_segment_after(const Text_Segmentation::Text&, std::uint64_t) noexcept {
+        return false;
+    }
 
     // A UTF-16 offset moved by Units. Offsets of positions the text holds never overflow; a
     // stale one (after Clear or a move of the string, which tell no iterator) is only a number

@@ -13,7 +13,9 @@
 // since they run only for the few pairs that need them.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <qorvi/base.hpp>
 #include <qorvi/strings/internal/utf8_encoding.hpp>
 #include <qorvi/ucd/internal/core_properties.hpp>
@@ -79,7 +81,8 @@ enum class Word_Kind : std::uint8_t { TEXT, WHITESPACE, LINE_BREAK };
 }
 
 // The offset of the character that ends just before End (End > 0), and its code point.
-inline std::uint32_t Decode_Backward(const Text& In, std::uint32_t End, char32_t& Code) {
+[[gnu::always_inline]] inline std::uint32_t Decode_Backward(const Text& In, std::uint32_t End,
+                                                            char32_t& Code) {
     if (End == 0 || End > In.Size) [[unlikely]] {
         UTF8_Encoding::Raise_Offset_Out_Of_Range();
     }
@@ -165,27 +168,87 @@ inline constexpr Core_Data_Record Unread_Record{0xFFFF'FFFF};
 // Pair table of rules GB3 to GB9b, row = the grapheme break value before the position, column
 // = the value after it: 0 boundary, 1 no boundary, 2 boundary unless a context rule (GB9c,
 // GB11, GB12/13) joins. Order of values: CN CR EX L LF LV LVT PP RI SM T V XX ZWJ.
+//
+// A context rule can apply only where it is marked 2: GB9c joins a Consonant (Other) after an
+// InCB Extend or Linker character, which is always Extend or ZWJ; GB11 joins an
+// Extended_Pictographic character (Other) after ZWJ; GB12/13 pair regional indicators. Every
+// other pair is settled here, so that text of one script (Other after Other) costs one lookup.
 inline constexpr std::uint8_t Grapheme_Pair_Table[14 * 14] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // CN
     0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, // CR
-    0, 0, 1, 2, 0, 2, 2, 2, 2, 1, 2, 2, 2, 1, // EX
-    0, 0, 1, 1, 0, 1, 1, 2, 2, 1, 2, 1, 2, 1, // L
+    0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 2, 1, // EX
+    0, 0, 1, 1, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, // L
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // LF
-    0, 0, 1, 2, 0, 2, 2, 2, 2, 1, 1, 1, 2, 1, // LV
-    0, 0, 1, 2, 0, 2, 2, 2, 2, 1, 1, 2, 2, 1, // LVT
+    0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 1, // LV
+    0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1, // LVT
     0, 0, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, // PP
-    0, 0, 1, 2, 0, 2, 2, 2, 2, 1, 2, 2, 2, 1, // RI
-    0, 0, 1, 2, 0, 2, 2, 2, 2, 1, 2, 2, 2, 1, // SM
-    0, 0, 1, 2, 0, 2, 2, 2, 2, 1, 1, 2, 2, 1, // T
-    0, 0, 1, 2, 0, 2, 2, 2, 2, 1, 1, 1, 2, 1, // V
-    0, 0, 1, 2, 0, 2, 2, 2, 2, 1, 2, 2, 2, 1, // XX
-    0, 0, 1, 2, 0, 2, 2, 2, 2, 1, 2, 2, 2, 1, // ZWJ
+    0, 0, 1, 0, 0, 0, 0, 0, 2, 1, 0, 0, 0, 1, // RI
+    0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, // SM
+    0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1, // T
+    0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 1, // V
+    0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, // XX
+    0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 2, 1, // ZWJ
 };
 
 // The context rules for a pair marked 2: B is the character at Offset_B, A the one after it.
-// True when they are not separated (GB9c, GB11, GB12/13); false for GB999.
-QORVI_API bool Grapheme_Context_Joins(const Text& In, std::uint32_t Offset_B, Core_Data_Record B,
-                                      Core_Data_Record A);
+// True when they are not separated (GB9c, GB11, GB12/13); false for GB999. Inline, like the
+// walks that call it: a walk with no call that returns lets the compiler keep an iterator's
+// positions in registers over a whole walk.
+[[gnu::always_inline]] inline bool Grapheme_Context_Joins(Text In, std::uint32_t Offset_B,
+                                                          Core_Data_Record B, Core_Data_Record A) {
+    constexpr auto value = [](auto v) { return static_cast<unsigned>(v); };
+    const auto gcb = [](Core_Data_Record r) { return UCD_Core::GCB_Field.Get(r.Raw); };
+    const auto incb = [](Core_Data_Record r) { return UCD_Core::INCB_Field.Get(r.Raw); };
+    using UCD_Core::INCB_Values;
+    const unsigned incb_b = incb(B);
+    // GB9c: Consonant [Extend Linker]* Linker [Extend Linker]* x Consonant.
+    if (incb_b >= value(INCB_Values::INCB_EXTEND) &&
+        incb(A) == value(INCB_Values::INCB_CONSONANT)) {
+        bool linker_seen = incb_b == value(INCB_Values::INCB_LINKER);
+        std::uint32_t at = Offset_B;
+        while (at > 0) {
+            char32_t code;
+            at = Decode_Backward(In, at, code);
+            const unsigned kind = incb(Properties(code));
+            if (kind >= value(INCB_Values::INCB_EXTEND)) {
+                linker_seen = linker_seen || kind == value(INCB_Values::INCB_LINKER);
+                continue;
+            }
+            if (kind == value(INCB_Values::INCB_CONSONANT) && linker_seen) {
+                return true;
+            }
+            break;
+        }
+    }
+    // GB11: Extended_Pictographic Extend* ZWJ x Extended_Pictographic.
+    if (gcb(B) == value(GCB_Values::GCB_ZWJ) && A.Extended_Pictographic()) {
+        std::uint32_t at = Offset_B;
+        while (at > 0) {
+            char32_t code;
+            at = Decode_Backward(In, at, code);
+            const Core_Data_Record record = Properties(code);
+            if (gcb(record) != value(GCB_Values::GCB_EX)) {
+                return record.Extended_Pictographic();
+            }
+        }
+        return false;
+    }
+    // GB12/13: regional indicators pair up from the start of their run.
+    if (gcb(B) == value(GCB_Values::GCB_RI) && gcb(A) == value(GCB_Values::GCB_RI)) {
+        std::uint32_t count = 0;
+        std::uint32_t at = Offset_B;
+        while (at > 0) {
+            char32_t code;
+            at = Decode_Backward(In, at, code);
+            if (gcb(Properties(code)) != value(GCB_Values::GCB_RI)) {
+                break;
+            }
+            count += 1;
+        }
+        return count % 2 == 0;
+    }
+    return false; // GB999
+}
 
 // Whether the characters B (at Offset_B) and A (right after it) belong to one cluster. Before_B
 // is the record of the character before B when the caller has it at hand (else Unread_Record):
@@ -240,6 +303,27 @@ inline bool Is_Grapheme_Boundary(const Text& In, std::uint32_t Offset) {
     char32_t after;
     Decode(In, Offset, after);
     return !Grapheme_Joins(In, offset_b, Properties(before), Properties(after));
+}
+
+// Whether the cluster after one that ends with the character at Last is a single ASCII
+// character, as told by the three code units from Last alone: they are all ASCII and the two
+// after Last are not CR LF. (So the character at Last takes one unit, the next cluster starts
+// at Last + 1, and the character after it, ASCII too, does not extend it: an ASCII character
+// before a non-ASCII one, as a letter before U+0301, is left to the full walk.) False as well
+// when the text holds fewer than four units from Last (the four are read in one load); Last may
+// be any number (the offset of the before-first or invalid position gives false).
+[[gnu::always_inline]] inline bool Next_Is_One_ASCII_Cluster(const Text& In, std::uint64_t Last) {
+    if (Last + 4 > In.Size) {
+        return false;
+    }
+    std::uint32_t units;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&units, In.Units + Last, 4);
+    } else {
+        const std::uint8_t* at = In.Units + Last;
+        units = std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16;
+    }
+    return (units & 0x80'8080u) == 0 && (units >> 8 & 0xFFFFu) != 0x0A0Du;
 }
 
 // Walks the cluster that starts with Next (a character of In). Returns the offset of the
