@@ -14,7 +14,7 @@
 // use, as the tool does), so the allocator hands the same small blocks back. The peers write
 // into an output buffer allocated once.
 
-#include "../bench_corpus.hpp"
+#include "bench_corpus.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

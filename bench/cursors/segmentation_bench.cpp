@@ -13,7 +13,7 @@
 // whose address escapes stays in memory, and its add through memory on each segment (several
 // cycles of store forwarding) would be timed instead of the walk.
 
-#include "../bench_corpus.hpp"
+#include "bench_corpus.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>

@@ -15,7 +15,7 @@
 // Run with --benchmark_filter to pick cases; with --benchmark_enable_random_interleaving and
 // repetitions, the peers of a case alternate with ours.
 
-#include "../bench_corpus.hpp"
+#include "bench_corpus.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
