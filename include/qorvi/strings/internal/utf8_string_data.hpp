@@ -133,7 +133,7 @@ struct QORVI_API Heap_Storage : Abstract_Text_Storage {
     }
 
     // True when Mutate would keep the segment: it exists, is not shared and has room.
-    bool Is_Exclusive_With_Room(UTF8_Code_Unit_Count Required_Capacity) const noexcept {
+    bool Is_Exclusive_With_Room(std::int64_t Required_Capacity) const noexcept {
         const UTF8_Shared_Segment* segment = Segment();
         return segment != nullptr && segment->Capacity >= Required_Capacity &&
                segment->Current_Counter() == 1;
@@ -216,9 +216,9 @@ QORVI_API void Make_Mutable(UTF8_String_Data& Self, UTF8_Code_Unit_Count Require
 
 // True when Make_Mutable (Self, Required) would have nothing to do: non-null in-place data and
 // Required <= 15, or a heap segment that is not shared and has room. Lets the hot editing paths
-// skip the call; any other storage is always asked through Make_Mutable.
-inline bool Has_Exclusive_Room(const UTF8_String_Data& Self,
-                               UTF8_Code_Unit_Count Required) noexcept {
+// skip the call; any other storage is always asked through Make_Mutable. Required is 64 bits
+// wide so that a size plus a few code units can be asked about without an overflow check.
+inline bool Has_Exclusive_Room(const UTF8_String_Data& Self, std::int64_t Required) noexcept {
     if (Self.Has_Storage == 0) {
         return Self.Storage_Address != nullptr && Required <= SSO_Max_Size;
     }

@@ -31,18 +31,36 @@ using Qorvi::Is_Scalar_Value;
 [[noreturn]] QORVI_API void Raise_Not_A_Scalar_Value();
 
 // Appends one character. Inline: this is the append of decoders and of character loops.
+// ASCII, most characters of most text, takes a short path of its own: no scalar check, no
+// length computation and no overflow check of the size (the new size is at most the capacity
+// that the room check compares it with, in 64 bits). Size is read once, before any code unit
+// is written (a code unit store may alias it).
 [[gnu::always_inline]] inline void Append(UTF8_String_Data& Self, Virtual_Character Code) {
+    const UTF8_Code_Unit_Count old_size = Self.Size;
+    if (Code < 0x80) [[likely]] {
+        const Character_Count length = Checked::In_Range(Self.Length + 1, 0, Character_Count_Last,
+                                                         "string length out of range");
+        if (!Has_Exclusive_Room(Self, std::int64_t{old_size} + 1)) [[unlikely]] {
+            Make_Mutable(Self, Checked::Add(old_size, 1));
+        }
+        UTF8_Code_Unit* const at = Self.Storage_Address + old_size;
+        at[0] = static_cast<UTF8_Code_Unit>(Code);
+        at[1] = 0;
+        Self.Size = old_size + 1;
+        Self.Length = length;
+        return;
+    }
     if (!Is_Scalar_Value(Code)) [[unlikely]] {
         Raise_Not_A_Scalar_Value();
     }
     const UTF8_Code_Unit_Count units = UTF8_Encoding::Encoded_Length(Code);
-    const UTF8_Code_Unit_Count size = Checked::Add(Self.Size, units);
+    const UTF8_Code_Unit_Count size = Checked::Add(old_size, units);
     const Character_Count length =
         Checked::In_Range(Self.Length + 1, 0, Character_Count_Last, "string length out of range");
     if (!Has_Exclusive_Room(Self, size)) [[unlikely]] {
         Make_Mutable(Self, size);
     }
-    UTF8_Code_Unit* const at = Self.Storage_Address + Self.Size;
+    UTF8_Code_Unit* const at = Self.Storage_Address + old_size;
     UTF8_Encoding::Encode(Code, at);
     at[units] = 0;
     Self.Size = size;
