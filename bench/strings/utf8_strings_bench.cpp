@@ -4,8 +4,9 @@
 //   on ASCII text and on mixed multilingual text of about 1 MB, and on the benchmark corpora
 //   (about 8 MB per script, see bench_corpus.hpp), where the check alone without the copy and
 //   the check and copy into a ready buffer by each way of the validator are measured too;
-// - appending one million characters one by one beside std::string appending the same UTF-8
-//   bytes one character at a time.
+// - appending one million characters one by one, to string data and through
+//   Virtual_String::operator+=, beside std::string appending the same UTF-8 bytes one character
+//   at a time.
 #include "bench_corpus.hpp"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <qorvi/strings/internal/utf8_string_data.hpp>
 #include <qorvi/strings/internal/utf8_string_edits.hpp>
+#include <qorvi/strings/virtual_string.hpp>
 #include <string>
 #include <vector>
 
@@ -242,6 +244,20 @@ void BM_Append_Characters_With_Extent(benchmark::State& State) {
     State.SetItemsProcessed(static_cast<std::int64_t>(State.iterations()) * 1'000'000);
 }
 
+// The same through the public interface: Virtual_String::operator+= (Append) per character.
+void BM_Virtual_String_Append_Characters(benchmark::State& State) {
+    const Characters& characters = Million_Characters();
+    for (auto _ : State) {
+        Qorvi::Strings::Virtual_String text;
+        for (const char32_t code : characters.codes) {
+            text += code;
+        }
+        benchmark::DoNotOptimize(text.UTF8_View().data());
+        benchmark::ClobberMemory();
+    }
+    State.SetItemsProcessed(static_cast<std::int64_t>(State.iterations()) * 1'000'000);
+}
+
 void BM_String_Append_UTF8_Bytes(benchmark::State& State) {
     const Characters& characters = Million_Characters();
     for (auto _ : State) {
@@ -259,6 +275,7 @@ void BM_String_Append_UTF8_Bytes(benchmark::State& State) {
 
 BENCHMARK(BM_Append_Characters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Append_Characters_With_Extent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Virtual_String_Append_Characters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_String_Append_UTF8_Bytes)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -155,6 +155,11 @@ void Virtual_String::Clear() noexcept {
 // In-place edits
 
 void Virtual_String::Append(Virtual_Character Item) {
+    if (!Has_Referrers()) [[likely]] {
+        // Nobody to tell: no position, extent or notification to work out.
+        Mutable::Append(Data, Item);
+        return;
+    }
     check_character(Item);
     Cursor start;
     UTF8::After_Last_Character(Data, start);

@@ -137,6 +137,47 @@ TEST(Virtual_String, CopiesShareTextAndMovesTakeIt) {
     EXPECT_TRUE(null_moved.Is_Null());
 }
 
+// Append of a character to a string with no cursor attached: in place, across the move to the
+// heap, into text shared with a copy (which must keep its text), and refused characters.
+TEST(Virtual_String, AppendingCharactersWithNothingAttached) {
+    const struct {
+        std::string start;
+        char32_t added;
+        std::string expected;
+    } cases[] = {
+        {"", U'a', "a"},
+        {std::string(14, 'x'), U'y', std::string(14, 'x') + "y"},
+        {std::string(15, 'x'), U'y', std::string(15, 'x') + "y"},
+        {std::string(13, 'x'), U'\u20AC', std::string(13, 'x') + "\xE2\x82\xAC"},
+        {std::string(12, 'x'), U'\U0001F600', std::string(12, 'x') + "\xF0\x9F\x98\x80"},
+        {long_text(), U'z', long_text() + "z"},
+        {long_text(), U'\u00E9', long_text() + "\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start.size());
+        Virtual_String s(c.start);
+        const Virtual_String copy = s;
+        s += c.added;
+        EXPECT_EQ(s.UTF8_View(), c.expected);
+        EXPECT_EQ(s.Character_Length(), copy.Character_Length() + 1);
+        EXPECT_EQ(copy.UTF8_View(), c.start);
+    }
+    Virtual_String null;
+    null.Append(U'q');
+    EXPECT_EQ(null.UTF8_View(), "q");
+    for (const char32_t bad :
+         {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}, char32_t{0xFFFFFFFF}}) {
+        for (const std::string& start : {std::string(), std::string("abc"), long_text()}) {
+            Virtual_String s(start);
+            const Virtual_String copy = s;
+            expect_constraint_error([&] { s += bad; }, "not a Unicode scalar value");
+            expect_constraint_error([&] { s.Append(bad); }, "not a Unicode scalar value");
+            EXPECT_EQ(s.UTF8_View(), start);
+            EXPECT_EQ(data(s).Storage_Address == data(copy).Storage_Address, start.size() > 15);
+        }
+    }
+}
+
 TEST(Virtual_String, LastHolderFreesTheSegment) {
     const auto before = UTF8::Allocated_Segments();
     {
