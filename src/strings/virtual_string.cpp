@@ -154,9 +154,14 @@ void Virtual_String::Clear() noexcept {
 
 // In-place edits
 
-void Virtual_String::Append(Virtual_Character Item) {
-    if (!Has_Referrers()) [[likely]] {
-        // Nobody to tell: no position, extent or notification to work out.
+namespace {
+
+// Append of a character other than an ASCII one into room: the general append, with the extent
+// of the character worked out and the referrers told when there are any. Out of line, so that
+// the short path in Append keeps no registers and no stack frame of its own.
+[[gnu::noinline]] void append_character(Virtual_String& Self, bool Has_Referrers,
+                                        UTF8::UTF8_String_Data& Data, Virtual_Character Item) {
+    if (!Has_Referrers) {
         Mutable::Append(Data, Item);
         return;
     }
@@ -165,7 +170,18 @@ void Virtual_String::Append(Virtual_Character Item) {
     UTF8::After_Last_Character(Data, start);
     Cursor_Offset inserted;
     Mutable::Append(Data, Item, inserted);
-    Notify_String_Modified(*this, start, Cursor_Offset{}, inserted);
+    Notify_String_Modified(Self, start, Cursor_Offset{}, inserted);
+}
+
+} // namespace
+
+void Virtual_String::Append(Virtual_Character Item) {
+    // With nothing attached there is nobody to tell: no position, extent or notification.
+    const bool referrers = Has_Referrers();
+    if (!referrers && Mutable::Append_In_Room(Data, Item)) [[likely]] {
+        return;
+    }
+    append_character(*this, referrers, Data, Item);
 }
 
 void Virtual_String::Append(const Virtual_String& Item) {

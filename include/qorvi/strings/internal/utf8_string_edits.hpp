@@ -17,6 +17,7 @@
 // copied aside before Self's storage can move.
 #pragma once
 
+#include <cstdint>
 #include <qorvi/internal/checked.hpp>
 #include <qorvi/strings/internal/utf8_string_data.hpp>
 
@@ -30,29 +31,37 @@ using Qorvi::Is_Scalar_Value;
 
 [[noreturn]] QORVI_API void Raise_Not_A_Scalar_Value();
 
-// Appends one character. Inline: this is the append of decoders and of character loops.
-// ASCII, most characters of most text, takes a short path of its own: no scalar check, no
-// length computation and no overflow check of the size (the new size is at most the capacity
-// that the room check compares it with, in 64 bits). Size is read once, before any code unit
-// is written (a code unit store may alias it).
-[[gnu::always_inline]] inline void Append(UTF8_String_Data& Self, Virtual_Character Code) {
+// Appends Code when it is ASCII (most characters of most text) and the text is exclusively
+// owned with room for it, and says whether it did; otherwise nothing changes. No call, no
+// scalar check, no encoding and no size overflow check (the new size is at most the capacity
+// that the room check compares it with, in 64 bits): the short path of the appends below.
+[[gnu::always_inline]] inline bool Append_In_Room(UTF8_String_Data& Self,
+                                                  Virtual_Character Code) noexcept {
     const UTF8_Code_Unit_Count old_size = Self.Size;
-    if (Code < 0x80) [[likely]] {
-        const Character_Count length = Checked::In_Range(Self.Length + 1, 0, Character_Count_Last,
-                                                         "string length out of range");
-        if (!Has_Exclusive_Room(Self, std::int64_t{old_size} + 1)) [[unlikely]] {
-            Make_Mutable(Self, Checked::Add(old_size, 1));
-        }
-        UTF8_Code_Unit* const at = Self.Storage_Address + old_size;
-        at[0] = static_cast<UTF8_Code_Unit>(Code);
-        at[1] = 0;
-        Self.Size = old_size + 1;
-        Self.Length = length;
+    const Character_Count old_length = Self.Length;
+    if (Code >= 0x80 || static_cast<std::uint32_t>(old_length) >= Character_Count_Last ||
+        !Has_Exclusive_Room(Self, std::int64_t{old_size} + 1)) {
+        return false;
+    }
+    // Size and Length were read before the code units are written (a code unit store may alias
+    // them).
+    UTF8_Code_Unit* const at = Self.Storage_Address + old_size;
+    at[0] = static_cast<UTF8_Code_Unit>(Code);
+    at[1] = 0;
+    Self.Size = old_size + 1;
+    Self.Length = old_length + 1;
+    return true;
+}
+
+// Appends one character. Inline: this is the append of decoders and of character loops.
+[[gnu::always_inline]] inline void Append(UTF8_String_Data& Self, Virtual_Character Code) {
+    if (Append_In_Room(Self, Code)) [[likely]] {
         return;
     }
     if (!Is_Scalar_Value(Code)) [[unlikely]] {
         Raise_Not_A_Scalar_Value();
     }
+    const UTF8_Code_Unit_Count old_size = Self.Size;
     const UTF8_Code_Unit_Count units = UTF8_Encoding::Encoded_Length(Code);
     const UTF8_Code_Unit_Count size = Checked::Add(old_size, units);
     const Character_Count length =
