@@ -17,6 +17,7 @@
 // - the UTF-8 encoder turns every decoded text back into its UTF-8 bytes, with a byte order
 //   mark first when asked.
 #include "fuzz_support.hpp"
+#include "registry_entries.hpp"
 
 #include <algorithm>
 #include <qorvi/converters/decoders.hpp>
@@ -40,22 +41,8 @@ using Bytes = std::span<const std::uint8_t>;
 
 constexpr std::string_view BOM = "\xEF\xBB\xBF";
 
-// The first registry entry of each distinct decoder.
 const std::vector<const Decoders::Registry_Entry*>& decoders() {
-    static const std::vector<const Decoders::Registry_Entry*> found = [] {
-        std::vector<const Decoders::Registry_Entry*> result;
-        for (const Decoders::Registry_Entry& entry : Decoders::Registry()) {
-            const bool known =
-                std::any_of(result.begin(), result.end(), [&](const Decoders::Registry_Entry* e) {
-                    return e->Factory == entry.Factory;
-                });
-            if (!known) {
-                result.push_back(&entry);
-            }
-        }
-        return result;
-    }();
-    return found;
+    return Fuzz::Distinct_Entries<&Decoders::Registry_Entry::Factory>();
 }
 
 Converter_Flags flags_of(std::uint8_t Bits) {

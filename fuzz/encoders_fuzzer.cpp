@@ -16,6 +16,7 @@
 // - with PROCESS_BOM the UTF-8 encoder writes the byte order mark once, before the first byte
 //   (and the vector made for an empty text holds just that mark).
 #include "fuzz_support.hpp"
+#include "registry_entries.hpp"
 
 #include <algorithm>
 #include <qorvi/converters/decoders.hpp>
@@ -42,22 +43,8 @@ using Qorvi::Strings::Virtual_String;
 
 constexpr std::string_view BOM = "\xEF\xBB\xBF";
 
-// The first registry entry of each distinct encoder.
 const std::vector<const Decoders::Registry_Entry*>& encoders() {
-    static const std::vector<const Decoders::Registry_Entry*> found = [] {
-        std::vector<const Decoders::Registry_Entry*> result;
-        for (const Decoders::Registry_Entry& entry : Decoders::Registry()) {
-            const bool known =
-                std::any_of(result.begin(), result.end(), [&](const Decoders::Registry_Entry* e) {
-                    return e->Encoder == entry.Encoder;
-                });
-            if (!known) {
-                result.push_back(&entry);
-            }
-        }
-        return result;
-    }();
-    return found;
+    return Fuzz::Distinct_Entries<&Decoders::Registry_Entry::Encoder>();
 }
 
 Converter_Flags flags_of(std::uint8_t Bits) {
