@@ -107,10 +107,6 @@ bool one_way(const Decoders::Registry_Entry& Entry, char32_t Character) {
     return false;
 }
 
-std::int64_t utf8_length(char32_t Character) {
-    return Character < 0x80 ? 1 : Character < 0x800 ? 2 : Character < 0x10000 ? 3 : 4;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
@@ -193,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
             FUZZ_CHECK(read_back[0] == character || one_way(entry, character));
             expected += read_back;
         }
-        offset += utf8_length(character);
+        offset += static_cast<std::int64_t>(Fuzz::UTF8_Length(character));
     }
     FUZZ_CHECK(whole.Error_Offset == first_error);
     FUZZ_CHECK(whole.Error == (first_error >= 0));

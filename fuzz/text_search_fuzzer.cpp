@@ -26,11 +26,7 @@ constexpr char32_t alphabet[] = {U'a',      U'b',          U'\u00E9',     U'\u00
                                  U'\u65E5', U'\U0001F600', U'\U0001F601', U'\u0301'};
 
 std::int64_t utf8_units(std::u32string_view Characters) {
-    std::int64_t units = 0;
-    for (const char32_t c : Characters) {
-        units += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-    }
-    return units;
+    return static_cast<std::int64_t>(Fuzz::Encode_UTF8(Characters).size());
 }
 
 // The marker covers characters First .. First + Length - 1 (1-based) of Text.
