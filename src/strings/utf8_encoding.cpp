@@ -37,14 +37,6 @@ std::string_view Image(UTF8_Decode_Error Error) noexcept {
     return "";
 }
 
-namespace {
-
-constexpr bool Is_Continuation(UTF8_Code_Unit Unit) noexcept {
-    return (Unit & 0xC0) == 0x80;
-}
-
-} // namespace
-
 void Decode(UTF8_Code_Unit_Array Data, UTF8_Code_Unit_Offset& Index, bool& Success,
             Virtual_Character& Code, UTF8_Decode_Error& Error) noexcept {
     const auto fail = [&](UTF8_Decode_Error error) {
@@ -171,7 +163,7 @@ void count_tail(const UTF8_Code_Unit* units, std::size_t from, std::size_t size,
                 Run_Extent& result) noexcept {
     for (std::size_t i = from; i < size; ++i) {
         const UTF8_Code_Unit unit = units[i];
-        const int lead = (unit & 0xC0) != 0x80 ? 1 : 0;
+        const int lead = Is_Continuation(unit) ? 0 : 1;
         result.Characters += lead;
         result.UTF16_Units += lead + (unit >= 0xF0 ? 1 : 0);
     }
@@ -298,7 +290,7 @@ std::size_t Skip_Characters(const UTF8_Code_Unit* Units, std::size_t Size, std::
         offset += 64;
     }
     // Continuation units at the start of what is left belong to a character already counted.
-    while (offset < Size && (Units[offset] & 0xC0) == 0x80) {
+    while (offset < Size && Is_Continuation(Units[offset])) {
         ++offset;
     }
     while (offset < Size && Extent.Characters < Characters) {

@@ -243,14 +243,6 @@ void Make_Mutable(UTF8_String_Data& Self, UTF8_Code_Unit_Count Required) {
 
 // --- Text in and out --------------------------------------------------------------------------
 
-namespace {
-
-constexpr bool Is_Continuation(UTF8_Code_Unit Unit) noexcept {
-    return (Unit & 0xC0) == 0x80;
-}
-
-} // namespace
-
 bool From_UTF_8_String(UTF8_String_Data& Self, std::string_view Item) {
     if (Item.size() > static_cast<std::size_t>(UTF8_Code_Unit_Count_Last)) {
         Raise_Too_Long();
@@ -363,7 +355,7 @@ Cursor Unchecked_Backward(const UTF8_String_Data& Self, const Cursor& Position) 
     }
     const UTF8_Code_Unit* text = Self.Storage_Address;
     UTF8_Code_Unit_Offset offset = Position.UTF8_Offset - 1;
-    while (Is_Continuation(text[offset])) {
+    while (UTF8_Encoding::Is_Continuation(text[offset])) {
         if (offset == 0) {
             Raise_Position_Out_Of_Range();
         }

@@ -31,10 +31,6 @@ namespace Qorvi::Implementation::UTF8_Encoding {
 
 namespace {
 
-constexpr bool Is_Continuation(UTF8_Code_Unit Unit) noexcept {
-    return (Unit & 0xC0) == 0x80;
-}
-
 // --- The sequence walker ----------------------------------------------------------------------
 
 // The length of the complete, well-formed sequence at Units (Available units readable, at least

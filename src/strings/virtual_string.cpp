@@ -25,6 +25,15 @@ struct Internals_Access {
 
 namespace {
 
+// Characters in a run of well-formed UTF-8 code units: its lead units.
+Character_Count characters_in(UTF8::UTF8_Code_Unit_Array units) noexcept {
+    Character_Count count = 0;
+    for (const UTF8::UTF8_Code_Unit unit : units) {
+        count += Implementation::UTF8_Encoding::Is_Continuation(unit) ? 0 : 1;
+    }
+    return count;
+}
+
 // Builds Target (an out record, written where it stays, so that text in place needs no moving)
 // from Text with Build; text Build refuses raises Constraint_Error (Message) and leaves Target
 // null, with nothing allocated.
@@ -354,11 +363,7 @@ Virtual_String Virtual_String::Delete(Virtual_Character Item) const {
         const std::size_t end = found == std::string_view::npos ? text.size() : found;
         if (end > from) {
             const auto run = UTF8::Code_Units(Data).subspan(from, end - from);
-            Character_Count characters = 0;
-            for (const UTF8::UTF8_Code_Unit unit : run) {
-                characters += (unit & 0xC0) != 0x80 ? 1 : 0;
-            }
-            Mutable::Append(result, run, characters);
+            Mutable::Append(result, run, characters_in(run));
         }
         if (found == std::string_view::npos) {
             break;
@@ -426,15 +431,6 @@ namespace {
 // Appends new string data, built for the vector, to it (null data as a null element).
 void append_built(String_Vectors::Virtual_String_Vector& result, UTF8::UTF8_String_Data& data) {
     result.Append(from_built(data));
-}
-
-// Characters in a run of well-formed UTF-8 code units: its lead units.
-Character_Count characters_in(UTF8::UTF8_Code_Unit_Array units) noexcept {
-    Character_Count count = 0;
-    for (const UTF8::UTF8_Code_Unit unit : units) {
-        count += (unit & 0xC0) != 0x80 ? 1 : 0;
-    }
-    return count;
 }
 
 // Appends the segments of data between the occurrences of separator to result. UTF-8 is

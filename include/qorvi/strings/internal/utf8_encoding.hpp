@@ -63,6 +63,11 @@ QORVI_API void Decode(const Stream_Element_Vectors::Stream_Element_Vector& Data,
 [[noreturn]] QORVI_API void Raise_String_Data_Corrupted();
 [[noreturn]] QORVI_API void Raise_Offset_Out_Of_Range();
 
+// A continuation unit (0x80 .. 0xBF): every code unit of a character after its lead unit.
+constexpr bool Is_Continuation(UTF8_Code_Unit Unit) noexcept {
+    return (Unit & 0xC0) == 0x80;
+}
+
 // Number of code units of the character whose lead unit is Unit: 1 for 0x00 .. 0x7F, otherwise
 // the count of leading one bits (2, 3 or 4 for a valid lead unit; 1 for a continuation unit and
 // 5 .. 8 for 0xF8 .. 0xFF).
@@ -206,7 +211,7 @@ inline Virtual_Character Unchecked_Backward_Decode(UTF8_Code_Unit_Array Data,
         Raise_Offset_Out_Of_Range();
     }
     UTF8_Code_Unit_Offset lead = Offset - 1;
-    while ((Data[static_cast<std::size_t>(lead)] & 0xC0) == 0x80) {
+    while (Is_Continuation(Data[static_cast<std::size_t>(lead)])) {
         if (lead == 0) {
             Raise_String_Data_Corrupted();
         }
