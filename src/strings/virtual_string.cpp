@@ -165,7 +165,8 @@ void Virtual_String::Clear() noexcept {
 
 namespace {
 
-// Append of a character other than an ASCII one into room: the general append, with the extent
+// Append of a character that does not fit in room (or is not a scalar value, or goes to a string
+// with referrers): the general append, with the extent
 // of the character worked out and the referrers told when there are any. Out of line, so that
 // the short path in Append keeps no registers and no stack frame of its own.
 [[gnu::noinline]] void append_character(Virtual_String& Self, bool Has_Referrers,

@@ -137,8 +137,9 @@ TEST(Virtual_String, CopiesShareTextAndMovesTakeIt) {
     EXPECT_TRUE(null_moved.Is_Null());
 }
 
-// Append of a character to a string with no cursor attached: in place, across the move to the
-// heap, into text shared with a copy (which must keep its text), and refused characters.
+// Append of a character to a string with no cursor attached: in place (up to exactly 15 code
+// units, for each UTF-8 length), across the move to the heap, into text shared with a copy (which
+// must keep its text), and refused characters.
 TEST(Virtual_String, AppendingCharactersWithNothingAttached) {
     const struct {
         std::string start;
@@ -150,6 +151,10 @@ TEST(Virtual_String, AppendingCharactersWithNothingAttached) {
         {std::string(15, 'x'), U'y', std::string(15, 'x') + "y"},
         {std::string(13, 'x'), U'\u20AC', std::string(13, 'x') + "\xE2\x82\xAC"},
         {std::string(12, 'x'), U'\U0001F600', std::string(12, 'x') + "\xF0\x9F\x98\x80"},
+        {std::string(11, 'x'), U'\U0001F600', std::string(11, 'x') + "\xF0\x9F\x98\x80"},
+        {std::string(13, 'x'), U'\u00E9', std::string(13, 'x') + "\xC3\xA9"},
+        {std::string(14, 'x'), U'\u00E9', std::string(14, 'x') + "\xC3\xA9"},
+        {std::string(12, 'x'), U'\u20AC', std::string(12, 'x') + "\xE2\x82\xAC"},
         {long_text(), U'z', long_text() + "z"},
         {long_text(), U'\u00E9', long_text() + "\xC3\xA9"},
     };

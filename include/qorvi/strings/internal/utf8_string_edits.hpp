@@ -31,24 +31,40 @@ using Qorvi::Is_Scalar_Value;
 
 [[noreturn]] QORVI_API void Raise_Not_A_Scalar_Value();
 
-// Appends Code when it is ASCII (most characters of most text) and the text is exclusively
-// owned with room for it, and says whether it did; otherwise nothing changes. No call, no
-// scalar check, no encoding and no size overflow check (the new size is at most the capacity
-// that the room check compares it with, in 64 bits): the short path of the appends below.
+// Appends Code when the text is exclusively owned with room for it, and says whether it did;
+// otherwise (no room, shared text, a length at its limit or Code not a scalar value) nothing
+// changes and the caller takes the general path. No call and no size overflow check (the new
+// size is at most the capacity that the room check compares it with, in 64 bits): the short path
+// of the appends below. ASCII, most characters of most text, is tested first and needs neither
+// the scalar check nor the encoding.
 [[gnu::always_inline]] inline bool Append_In_Room(UTF8_String_Data& Self,
                                                   Virtual_Character Code) noexcept {
+    // Size and Length are read before the code units are written (a code unit store may alias
+    // them).
     const UTF8_Code_Unit_Count old_size = Self.Size;
     const Character_Count old_length = Self.Length;
-    if (Code >= 0x80 || static_cast<std::uint32_t>(old_length) >= Character_Count_Last ||
-        !Has_Exclusive_Room(Self, std::int64_t{old_size} + 1)) {
+    if (static_cast<std::uint32_t>(old_length) >= Character_Count_Last) [[unlikely]] {
         return false;
     }
-    // Size and Length were read before the code units are written (a code unit store may alias
-    // them).
+    if (Code < 0x80) [[likely]] {
+        if (!Has_Exclusive_Room(Self, std::int64_t{old_size} + 1)) {
+            return false;
+        }
+        UTF8_Code_Unit* const at = Self.Storage_Address + old_size;
+        at[0] = static_cast<UTF8_Code_Unit>(Code);
+        at[1] = 0;
+        Self.Size = old_size + 1;
+        Self.Length = old_length + 1;
+        return true;
+    }
+    const UTF8_Code_Unit_Count units = UTF8_Encoding::Encoded_Length(Code);
+    if (!Is_Scalar_Value(Code) || !Has_Exclusive_Room(Self, std::int64_t{old_size} + units)) {
+        return false;
+    }
     UTF8_Code_Unit* const at = Self.Storage_Address + old_size;
-    at[0] = static_cast<UTF8_Code_Unit>(Code);
-    at[1] = 0;
-    Self.Size = old_size + 1;
+    UTF8_Encoding::Encode(Code, at);
+    at[units] = 0;
+    Self.Size = old_size + units;
     Self.Length = old_length + 1;
     return true;
 }
