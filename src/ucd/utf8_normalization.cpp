@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -203,6 +204,171 @@ struct Starter_Lead_Set {
     return Tables::Quick_Check_Keys[(std::size_t{Blocks[block]} << 6) | low];
 }
 
+// The characters the AVX2 step classifies by their first code units, without a lookup each: a
+// few slots, each for the characters that begin with one lead (classified by their second
+// unit: a two-unit character by its own bits, a three-unit one by its block of 64 code points)
+// or with one lead and one second unit (classified by their third unit: a three-unit
+// character by its own bits, a four-unit one by its block). A slot holds one bit per value of
+// that unit for the unchanged starters (a block: when it holds only those) and one for the
+// unchanged marks. Slot 0 of the lead slots is fixed: lead 0xF0, by its ranges of 4,096 code
+// points that hold only unchanged starters (emoji, in the canonical forms). The other slots are
+// filled as the text goes: when a block of the text holds a lead that no slot classifies, its
+// prefix takes the next slot in turn.
+struct Prefix_Slots {
+    static constexpr std::size_t Lead_Count = 4;
+    static constexpr std::size_t Pair_Count = 4;
+
+    // Both 16-byte halves alike: bytes 0-7 the starter bits, 8-15 the mark bits, by the low six
+    // bits of the last unit (byte: bits 3-5, bit: bits 0-2). First and Second: the prefix's
+    // code units in every byte.
+    struct alignas(32) Slot {
+        std::array<std::uint8_t, 32> Bits{};
+        std::array<std::uint8_t, 32> First{};
+        std::array<std::uint8_t, 32> Second{};
+
+        void Set(std::uint64_t Starters, std::uint64_t Marks, std::uint8_t Lead,
+                 std::uint8_t Next) noexcept {
+            for (unsigned byte = 0; byte < 8; ++byte) {
+                for (unsigned half = 0; half < 32; half += 16) {
+                    Bits[half + byte] = static_cast<std::uint8_t>(Starters >> (byte * 8));
+                    Bits[half + 8 + byte] = static_cast<std::uint8_t>(Marks >> (byte * 8));
+                }
+            }
+            First.fill(Lead);
+            Second.fill(Next);
+        }
+    };
+
+    std::array<Slot, Lead_Count> Leads{};
+    std::array<Slot, Pair_Count> Pairs{};
+    unsigned Next_Lead = 1;
+    unsigned Next_Pair = 0;
+};
+
+// The starters and the marks that a form leaves as they stand among the 64 code points of a
+// quick-check block: bit N for the code point at position N.
+struct Block_Bits {
+    std::uint64_t Starters = 0;
+    std::uint64_t Marks = 0;
+};
+
+Block_Bits Bits_Of(const std::uint16_t* Blocks, std::uint32_t Block) noexcept {
+    Block_Bits bits;
+    const std::uint8_t* keys = Tables::Quick_Check_Keys.data() + (std::size_t{Blocks[Block]} << 6);
+    for (unsigned low = 0; low < 64; ++low) {
+        const std::uint64_t bit = std::uint64_t{1} << low;
+        if (keys[low] == Tables::Starter_Key) {
+            bits.Starters |= bit;
+        } else if (keys[low] != Tables::Changed_Key) {
+            bits.Marks |= bit;
+        }
+    }
+    return bits;
+}
+
+// The position in Quick_Check_Keys (in blocks of 64) of the block of keys that are all
+// Starter_Key, or a position past the keys when there is none. Identical blocks are stored
+// once, so a quick-check block holds only unchanged starters exactly when it points there.
+std::uint32_t Starter_Block() noexcept {
+    static const std::uint32_t block = [] {
+        const std::uint8_t* keys = Tables::Quick_Check_Keys.data();
+        constexpr std::uint32_t count = Tables::Quick_Check_Key_Size / 64;
+        std::uint32_t found = 0;
+        while (found < count &&
+               !std::all_of(keys + found * 64, keys + found * 64 + 64,
+                            [](std::uint8_t Key) { return Key == Tables::Starter_Key; })) {
+            ++found;
+        }
+        return found;
+    }();
+    return block;
+}
+
+// Whether quick-check block Block (possibly beyond the last) holds only unchanged starters.
+bool All_Starters(const std::uint16_t* Blocks, std::uint32_t Block) noexcept {
+    return Block < Tables::UTF8_Block_Count && Blocks[Block] == Starter_Block();
+}
+
+// Bit K (from K = From on) set when the Per blocks from First + K * Per on hold only
+// unchanged starters.
+std::uint64_t Starter_Ranges(const std::uint16_t* Blocks, std::uint32_t First, std::uint32_t Per,
+                             unsigned From) noexcept {
+    std::uint64_t ranges = 0;
+    for (unsigned k = From; k < 64; ++k) {
+        bool all = true;
+        for (std::uint32_t block = First + k * Per; all && block < First + (k + 1) * Per; ++block) {
+            all = All_Starters(Blocks, block);
+        }
+        if (all) {
+            ranges |= std::uint64_t{1} << k;
+        }
+    }
+    return ranges;
+}
+
+// The fixed slot of lead 0xF0 for the quick-check blocks of each form (from the second unit
+// 0x90 on: below, the sequence is not valid).
+const std::array<std::uint64_t, Tables::Quick_Check_Form_Count>& F0_Ranges() {
+    static const std::array<std::uint64_t, Tables::Quick_Check_Form_Count> ranges = [] {
+        std::array<std::uint64_t, Tables::Quick_Check_Form_Count> result{};
+        for (std::size_t form = 0; form < result.size(); ++form) {
+            result[form] = Starter_Ranges(
+                Tables::Quick_Check_Blocks.data() + form * Tables::UTF8_Block_Count, 0, 64, 0x10);
+        }
+        return result;
+    }();
+    return ranges;
+}
+
+// Fills a slot for the prefix of the character at At (not ASCII) when none holds it: a lead
+// slot for a two-unit lead (its characters' bits) or a three-unit lead met for the first time
+// (the blocks of 64 code points it begins that hold only unchanged starters), else a pair slot
+// for the lead and the second unit (the bits of a three-unit character, or the blocks of a
+// four-unit one). A lead that no valid character begins with is left alone.
+void Learn_Prefix(Prefix_Slots& Slots, const UTF8_Code_Unit* At,
+                  const std::uint16_t* Blocks) noexcept {
+    const UTF8_Code_Unit lead = At[0];
+    if (lead < 0xC2 || lead > 0xF4) {
+        return;
+    }
+    if (lead < 0xF0) {
+        bool known = false;
+        for (const auto& slot : Slots.Leads) {
+            known = known || slot.First[0] == lead;
+        }
+        if (!known) {
+            Block_Bits bits;
+            if (lead < 0xE0) {
+                bits = Bits_Of(Blocks, lead & 0x1Fu);
+            } else {
+                bits.Starters = Starter_Ranges(Blocks, (lead & 0x0Fu) << 6, 1, 0);
+            }
+            Slots.Leads[Slots.Next_Lead].Set(bits.Starters, bits.Marks, lead, 0);
+            Slots.Next_Lead =
+                Slots.Next_Lead + 1 == Prefix_Slots::Lead_Count ? 1 : Slots.Next_Lead + 1;
+            return;
+        }
+        if (lead < 0xE0) {
+            return;
+        }
+    }
+    const UTF8_Code_Unit second = At[1];
+    for (const auto& slot : Slots.Pairs) {
+        if (slot.First[0] == lead && slot.Second[0] == second) {
+            return;
+        }
+    }
+    Block_Bits bits;
+    if (lead < 0xF0) {
+        bits = Bits_Of(Blocks, ((lead & 0x0Fu) << 6) | (second & 0x3Fu));
+    } else {
+        bits.Starters =
+            Starter_Ranges(Blocks, ((lead & 0x07u) << 12) | ((second & 0x3Fu) << 6), 1, 0);
+    }
+    Slots.Pairs[Slots.Next_Pair].Set(bits.Starters, bits.Marks, lead, second);
+    Slots.Next_Pair = (Slots.Next_Pair + 1) % Prefix_Slots::Pair_Count;
+}
+
 // The block steps of the quick check: each takes blocks of code units in which every lead is
 // ASCII or a starter lead or, for the AVX2 step, a lead of a character whose key passes the
 // level (Level: the class of the last character taken plus one). Each returns the position of
@@ -210,20 +376,36 @@ struct Starter_Lead_Set {
 // position where it stopped (possibly inside a character). Characters counts the characters
 // taken.
 #if defined(__x86_64__)
-// Blocks of 32 code units, classified by Set; the leads that are not starter leads are looked
-// up one by one, and the first whose key is below the level ends the step. At least 36 code
-// units must be left, so that the lookups read inside the text.
-// More other leads than this in a block end the step: they are taken faster one at a time.
+// Blocks of 32 code units. A lead is classified by Set (a starter lead) or by a slot (an
+// unchanged starter, or an unchanged mark); a mark right after a starter passes any level.
+// The other leads (a character no slot classifies, a mark after a mark, a mark first in the
+// block after one) are looked up one by one, and the first whose key is below the level ends
+// the step. At least 36 code units must be left, so that the lookups read inside the text.
+// More lookups than this in a block end the step: they are taken faster one at a time.
 constexpr int Max_Looked_Up = 4;
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i
+Load(const std::array<std::uint8_t, 32>& Bytes) noexcept {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(Bytes.data()));
+}
+// 0xFF in the bytes of Bytes that have the bit of Bit set, 0 in the others.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Has(__m256i Bytes,
+                                                               __m256i Bit) noexcept {
+    return _mm256_cmpeq_epi8(_mm256_and_si256(Bytes, Bit), Bit);
+}
 [[gnu::target("avx2,bmi,popcnt")]] const UTF8_Code_Unit*
 Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Starter_Lead_Set& Set,
-                 const std::uint16_t* Blocks, std::int64_t& Characters,
+                 Prefix_Slots& Slots, const std::uint16_t* Blocks, std::int64_t& Characters,
                  std::uint32_t& Level) noexcept {
     const __m256i rows = _mm256_broadcastsi128_si256(
         _mm_load_si128(reinterpret_cast<const __m128i*>(Set.Rows.data())));
     const __m256i columns = _mm256_broadcastsi128_si256(
         _mm_load_si128(reinterpret_cast<const __m128i*>(Set.Columns.data())));
     const __m256i low_half = _mm256_set1_epi8(0x0F);
+    const __m256i low_three = _mm256_set1_epi8(0x07);
+    const __m256i mark_half = _mm256_set1_epi8(0x08);
+    const __m256i bit_of =
+        _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16,
+                         32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
     const __m256i continuation_limit = _mm256_set1_epi8(-65);
     std::int64_t characters = Characters;
     std::uint32_t level = Level;
@@ -236,13 +418,80 @@ Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Start
             _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(row, column), row)));
         const auto leads = static_cast<std::uint32_t>(
             _mm256_movemask_epi8(_mm256_cmpgt_epi8(units, continuation_limit)));
-        // Many other leads: the step ends at the first.
+        std::uint32_t marks = 0;
+        if (others != 0) {
+            // The slots: the bytes of the bits for each lead, by its second unit (lead slots)
+            // or its third (pair slots); the matches of different slots are disjoint.
+            const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + 1));
+            const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + 2));
+            const __m256i second_byte = _mm256_and_si256(_mm256_srli_epi16(second, 3), low_three);
+            const __m256i third_byte = _mm256_and_si256(_mm256_srli_epi16(third, 3), low_three);
+            const __m256i second_mark_byte = _mm256_or_si256(second_byte, mark_half);
+            const __m256i third_mark_byte = _mm256_or_si256(third_byte, mark_half);
+            __m256i lead_starters = _mm256_setzero_si256();
+            __m256i lead_marks = _mm256_setzero_si256();
+            for (const auto& slot : Slots.Leads) {
+                const __m256i match = _mm256_cmpeq_epi8(units, Load(slot.First));
+                const __m256i bits = Load(slot.Bits);
+                lead_starters = _mm256_or_si256(
+                    lead_starters, _mm256_and_si256(match, _mm256_shuffle_epi8(bits, second_byte)));
+                lead_marks = _mm256_or_si256(
+                    lead_marks,
+                    _mm256_and_si256(match, _mm256_shuffle_epi8(bits, second_mark_byte)));
+            }
+            __m256i pair_starters = _mm256_setzero_si256();
+            __m256i pair_marks = _mm256_setzero_si256();
+            for (const auto& slot : Slots.Pairs) {
+                const __m256i match =
+                    _mm256_and_si256(_mm256_cmpeq_epi8(units, Load(slot.First)),
+                                     _mm256_cmpeq_epi8(second, Load(slot.Second)));
+                const __m256i bits = Load(slot.Bits);
+                pair_starters = _mm256_or_si256(
+                    pair_starters, _mm256_and_si256(match, _mm256_shuffle_epi8(bits, third_byte)));
+                pair_marks = _mm256_or_si256(
+                    pair_marks,
+                    _mm256_and_si256(match, _mm256_shuffle_epi8(bits, third_mark_byte)));
+            }
+            const __m256i second_bit =
+                _mm256_shuffle_epi8(bit_of, _mm256_and_si256(second, low_three));
+            const __m256i third_bit =
+                _mm256_shuffle_epi8(bit_of, _mm256_and_si256(third, low_three));
+            const auto starters = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+                _mm256_or_si256(Has(lead_starters, second_bit), Has(pair_starters, third_bit))));
+            marks = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+                        _mm256_or_si256(Has(lead_marks, second_bit), Has(pair_marks, third_bit)))) &
+                    others;
+            others &= ~starters & ~marks;
+            if (others != 0) {
+                Learn_Prefix(Slots, P + __builtin_ctz(others), Blocks);
+            }
+            // A mark right after a character that is not a starter is looked up (their
+            // classes may be out of order), and so is a mark first in the block when the level
+            // is not that of a starter. The leads right after those characters: the carry of
+            // one added after each one's lead runs through its continuation units to the next
+            // lead.
+            const std::uint64_t continuations = ~leads;
+            const auto after_others = static_cast<std::uint32_t>(
+                (continuations + (std::uint64_t{marks | others} << 1)) & ~continuations);
+            others |= marks & after_others;
+            if (level != 1) {
+                others |= marks & leads & (0u - leads);
+            }
+        }
+        // The level after the last of the leads Taken: 1 after a starter; after a mark, its
+        // class plus one (a mark classified by a slot is looked up here).
+        const auto level_after = [&](std::uint32_t Taken) {
+            const auto last = static_cast<unsigned>(31 - __builtin_clz(Taken));
+            return ((marks >> last) & 1u) != 0 ? Key_At(P + last, Blocks) & Tables::Level_Mask : 1u;
+        };
+        // Many lookups: the step ends at the first.
         if (others != 0 && __builtin_popcount(others) > Max_Looked_Up) {
             const auto at = static_cast<unsigned>(__builtin_ctz(others));
-            if ((leads & ((1u << at) - 1u)) != 0) {
-                level = 1;
+            const std::uint32_t before = leads & ((1u << at) - 1u);
+            if (before != 0) {
+                level = level_after(before);
             }
-            Characters = characters + __builtin_popcount(leads & ((1u << at) - 1u));
+            Characters = characters + __builtin_popcount(before);
             Level = level;
             return P + at;
         }
@@ -250,9 +499,10 @@ Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Start
         unsigned from = 0;
         while (others != 0) {
             const auto at = static_cast<unsigned>(__builtin_ctz(others));
-            // A starter between the last character looked up and this one.
-            if (((leads >> from) & ((1u << (at - from)) - 1u)) != 0) {
-                level = 1;
+            // Characters between the last one looked up and this one.
+            const std::uint32_t between = leads & ((1u << at) - 1u) & ~((1u << from) - 1u);
+            if (between != 0) {
+                level = level_after(between);
             }
             const std::uint32_t key = Key_At(P + at, Blocks);
             if (key < level) {
@@ -265,7 +515,7 @@ Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Start
             others &= others - 1;
         }
         if (from < 32 && (leads >> from) != 0) {
-            level = 1;
+            level = level_after(leads & ~((1u << from) - 1u));
         }
         characters += __builtin_popcount(leads);
         P += 32;
@@ -275,9 +525,12 @@ Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Start
     return P;
 }
 
+// Set QORVI_NORMALIZATION_NO_AVX2 (to anything) in the environment to take the step for
+// processors without AVX2 (the tests do, so that it is checked on every machine).
 const bool has_avx2 = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
+    return __builtin_cpu_supports("avx2") != 0 &&
+           std::getenv("QORVI_NORMALIZATION_NO_AVX2") == nullptr;
 }();
 #endif
 
@@ -334,7 +587,9 @@ public:
     // Form: 0 .. 3 for D, C, KD and KC.
     explicit Quick_Check(std::size_t Form) noexcept
         : blocks_(Tables::Quick_Check_Blocks.data() + Form * Tables::UTF8_Block_Count),
-          set_(Tables::Starter_Leads[Form]) {}
+          set_(Tables::Starter_Leads[Form]) {
+        slots_.Leads[0].Set(F0_Ranges()[Form], 0, 0xF0, 0);
+    }
 
     // Takes the characters from Position into the run: Characters counts them and Last_Class
     // is the class of the last one. Stops before the first character that needs work, before
@@ -344,7 +599,7 @@ public:
     // work.
     bool Scan(const UTF8_Code_Unit* Text, UTF8_Code_Unit_Offset Size,
               UTF8_Code_Unit_Offset& Position, std::int64_t& Characters,
-              std::uint32_t& Last_Class) const noexcept {
+              std::uint32_t& Last_Class) noexcept {
         if (Size - Position < 4) {
             return false;
         }
@@ -455,11 +710,10 @@ private:
     static constexpr std::ptrdiff_t Skip_Gain = 16;
 
     const UTF8_Code_Unit* Take_Blocks(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End,
-                                      std::int64_t& Characters,
-                                      std::uint32_t& Level) const noexcept {
+                                      std::int64_t& Characters, std::uint32_t& Level) noexcept {
 #if defined(__x86_64__)
         if (has_avx2) {
-            return Take_Blocks_AVX2(P, End, set_, blocks_, Characters, Level);
+            return Take_Blocks_AVX2(P, End, set_, slots_, blocks_, Characters, Level);
         }
 #endif
         return Take_Blocks_Below(P, End, set_, Characters, Level);
@@ -467,6 +721,7 @@ private:
 
     const std::uint16_t* blocks_;
     Starter_Lead_Set set_;
+    Prefix_Slots slots_;
 };
 
 // The quick check of the form an engine computes: Index is Canonical_Index or
@@ -878,7 +1133,7 @@ void Engine::Convert() {
     constexpr std::uint64_t starter_mask = Compose ? Composition_Mask : Decomposition_Mask;
     constexpr std::uint64_t unchanged_starter =
         Compose ? Unchanged_Composition_Starter : Unchanged_Decomposition_Starter;
-    const std::optional<Quick_Check> quick_check = Quick_Check_Of(index_, Compose);
+    std::optional<Quick_Check> quick_check = Quick_Check_Of(index_, Compose);
     const UTF8_Code_Unit* text = source_.data();
     UTF8_Code_Unit_Offset position = 0;
     while (position < size_) {
