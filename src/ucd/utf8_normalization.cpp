@@ -612,7 +612,8 @@ public:
         std::uint32_t level = Last_Class + 1;
         bool work = false;
         // The block skip is tried first, then again every Period characters taken one at a
-        // time when the last one is a starter; Period doubles each time the skip takes less than
+        // time (the AVX2 skip goes on from any level; the other takes starters only, which pass
+        // any level); Period doubles each time the skip takes less than
         // a block (text where other characters come often, such as kana among kanji, is then
         // taken one character at a time, without the branches of alternating between the two).
         unsigned period = Min_Period;
@@ -630,22 +631,19 @@ public:
         };
         while (!work) {
             if (countdown == 0) {
+                const UTF8_Code_Unit* const from = p;
+                // Kept apart, so that the loop's own count and level stay in registers.
+                std::int64_t taken = 0;
+                std::uint32_t block_level = level;
+                p = Take_Blocks(p, end, taken, block_level);
+                characters += taken;
+                level = block_level;
+                period = p - from >= Skip_Gain ? Min_Period : std::min(period * 2, Max_Period);
                 countdown = period;
-                if (level == 1) {
-                    const UTF8_Code_Unit* const from = p;
-                    // Kept apart, so that the loop's own count and level stay in registers.
-                    std::int64_t taken = 0;
-                    std::uint32_t block_level = level;
-                    p = Take_Blocks(p, end, taken, block_level);
-                    characters += taken;
-                    level = block_level;
-                    period = p - from >= Skip_Gain ? Min_Period : std::min(period * 2, Max_Period);
-                    countdown = period;
-                    // Fewer than a block left: the skip may have stopped inside a character,
-                    // whose lead it took.
-                    while (p < end && (*p & 0xC0u) == 0x80u) {
-                        ++p;
-                    }
+                // Fewer than a block left: the skip may have stopped inside a character,
+                // whose lead it took.
+                while (p < end && (*p & 0xC0u) == 0x80u) {
+                    ++p;
                 }
             }
             if (p >= limit) {
