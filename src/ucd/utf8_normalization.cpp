@@ -216,11 +216,12 @@ struct Starter_Lead_Set {
 // prefix takes the next slot in turn.
 struct Prefix_Slots {
     static constexpr std::size_t Lead_Count = 4;
-    static constexpr std::size_t Pair_Count = 4;
+    static constexpr std::size_t Pair_Count = 6;
 
-    // Both 16-byte halves alike: bytes 0-7 the starter bits, 8-15 the mark bits, by the low six
-    // bits of the last unit (byte: bits 3-5, bit: bits 0-2). First and Second: the prefix's
-    // code units in every byte.
+    // Two bits for each of the 64 values of the low six bits of the unit that classifies: for
+    // value V, byte V / 4 holds bit 2 * (V % 4) (an unchanged starter) and the bit above it (an
+    // unchanged mark); both 16-byte halves alike. First and Second: the prefix's code units in
+    // every byte.
     struct alignas(32) Slot {
         std::array<std::uint8_t, 32> Bits{};
         std::array<std::uint8_t, 32> First{};
@@ -228,10 +229,12 @@ struct Prefix_Slots {
 
         void Set(std::uint64_t Starters, std::uint64_t Marks, std::uint8_t Lead,
                  std::uint8_t Next) noexcept {
-            for (unsigned byte = 0; byte < 8; ++byte) {
+            for (unsigned value = 0; value < 64; ++value) {
+                const unsigned bits = static_cast<unsigned>((Starters >> value) & 1u) |
+                                      static_cast<unsigned>(((Marks >> value) & 1u) << 1);
                 for (unsigned half = 0; half < 32; half += 16) {
-                    Bits[half + byte] = static_cast<std::uint8_t>(Starters >> (byte * 8));
-                    Bits[half + 8 + byte] = static_cast<std::uint8_t>(Marks >> (byte * 8));
+                    Bits[half + value / 4] = static_cast<std::uint8_t>(
+                        (value % 4 == 0 ? 0u : Bits[half + value / 4]) | bits << (2 * (value % 4)));
                 }
             }
             First.fill(Lead);
@@ -241,6 +244,9 @@ struct Prefix_Slots {
 
     std::array<Slot, Lead_Count> Leads{};
     std::array<Slot, Pair_Count> Pairs{};
+    // The slots in use (the first ones) and the next to fill.
+    unsigned Leads_Used = 1;
+    unsigned Pairs_Used = 0;
     unsigned Next_Lead = 1;
     unsigned Next_Pair = 0;
 };
@@ -344,6 +350,7 @@ void Learn_Prefix(Prefix_Slots& Slots, const UTF8_Code_Unit* At,
                 bits.Starters = Starter_Ranges(Blocks, (lead & 0x0Fu) << 6, 1, 0);
             }
             Slots.Leads[Slots.Next_Lead].Set(bits.Starters, bits.Marks, lead, 0);
+            Slots.Leads_Used = std::max(Slots.Leads_Used, Slots.Next_Lead + 1);
             Slots.Next_Lead =
                 Slots.Next_Lead + 1 == Prefix_Slots::Lead_Count ? 1 : Slots.Next_Lead + 1;
             return;
@@ -366,6 +373,7 @@ void Learn_Prefix(Prefix_Slots& Slots, const UTF8_Code_Unit* At,
             Starter_Ranges(Blocks, ((lead & 0x07u) << 12) | ((second & 0x3Fu) << 6), 1, 0);
     }
     Slots.Pairs[Slots.Next_Pair].Set(bits.Starters, bits.Marks, lead, second);
+    Slots.Pairs_Used = std::max(Slots.Pairs_Used, Slots.Next_Pair + 1);
     Slots.Next_Pair = (Slots.Next_Pair + 1) % Prefix_Slots::Pair_Count;
 }
 
@@ -401,11 +409,12 @@ Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Start
     const __m256i columns = _mm256_broadcastsi128_si256(
         _mm_load_si128(reinterpret_cast<const __m128i*>(Set.Columns.data())));
     const __m256i low_half = _mm256_set1_epi8(0x0F);
-    const __m256i low_three = _mm256_set1_epi8(0x07);
-    const __m256i mark_half = _mm256_set1_epi8(0x08);
-    const __m256i bit_of =
-        _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16,
-                         32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m256i low_two = _mm256_set1_epi8(0x03);
+    // The starter bit of a value by its low two bits (the mark bit is the one above).
+    const __m256i bit_of = _mm256_setr_epi8(1, 4, 16, 64, 1, 4, 16, 64, 1, 4, 16, 64, 1, 4, 16, 64,
+                                            1, 4, 16, 64, 1, 4, 16, 64, 1, 4, 16, 64, 1, 4, 16, 64);
+    // Leads of three and four units (0xE0 and above, as signed values above -33).
+    const __m256i wide_limit = _mm256_set1_epi8(-33);
     const __m256i continuation_limit = _mm256_set1_epi8(-65);
     std::int64_t characters = Characters;
     std::uint32_t level = Level;
@@ -420,47 +429,46 @@ Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Start
             _mm256_movemask_epi8(_mm256_cmpgt_epi8(units, continuation_limit)));
         std::uint32_t marks = 0;
         if (others != 0) {
-            // The slots: the bytes of the bits for each lead, by its second unit (lead slots)
-            // or its third (pair slots); the matches of different slots are disjoint.
+            // The slots: the byte of each lead's bits, by its second unit (lead slots) or its
+            // third (pair slots); the matches of different slots are disjoint. The pair slots
+            // only when a lead of three or four units is to be classified.
             const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + 1));
-            const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + 2));
-            const __m256i second_byte = _mm256_and_si256(_mm256_srli_epi16(second, 3), low_three);
-            const __m256i third_byte = _mm256_and_si256(_mm256_srli_epi16(third, 3), low_three);
-            const __m256i second_mark_byte = _mm256_or_si256(second_byte, mark_half);
-            const __m256i third_mark_byte = _mm256_or_si256(third_byte, mark_half);
-            __m256i lead_starters = _mm256_setzero_si256();
-            __m256i lead_marks = _mm256_setzero_si256();
-            for (const auto& slot : Slots.Leads) {
-                const __m256i match = _mm256_cmpeq_epi8(units, Load(slot.First));
-                const __m256i bits = Load(slot.Bits);
-                lead_starters = _mm256_or_si256(
-                    lead_starters, _mm256_and_si256(match, _mm256_shuffle_epi8(bits, second_byte)));
-                lead_marks = _mm256_or_si256(
-                    lead_marks,
-                    _mm256_and_si256(match, _mm256_shuffle_epi8(bits, second_mark_byte)));
+            const __m256i second_byte = _mm256_and_si256(_mm256_srli_epi16(second, 2), low_half);
+            __m256i lead_bits = _mm256_setzero_si256();
+            for (unsigned slot = 0; slot < Slots.Leads_Used; ++slot) {
+                const __m256i match = _mm256_cmpeq_epi8(units, Load(Slots.Leads[slot].First));
+                lead_bits = _mm256_or_si256(
+                    lead_bits,
+                    _mm256_and_si256(
+                        match, _mm256_shuffle_epi8(Load(Slots.Leads[slot].Bits), second_byte)));
             }
-            __m256i pair_starters = _mm256_setzero_si256();
-            __m256i pair_marks = _mm256_setzero_si256();
-            for (const auto& slot : Slots.Pairs) {
-                const __m256i match =
-                    _mm256_and_si256(_mm256_cmpeq_epi8(units, Load(slot.First)),
-                                     _mm256_cmpeq_epi8(second, Load(slot.Second)));
-                const __m256i bits = Load(slot.Bits);
-                pair_starters = _mm256_or_si256(
-                    pair_starters, _mm256_and_si256(match, _mm256_shuffle_epi8(bits, third_byte)));
-                pair_marks = _mm256_or_si256(
-                    pair_marks,
-                    _mm256_and_si256(match, _mm256_shuffle_epi8(bits, third_mark_byte)));
+            const __m256i second_starter =
+                _mm256_shuffle_epi8(bit_of, _mm256_and_si256(second, low_two));
+            __m256i starter_bytes = Has(lead_bits, second_starter);
+            __m256i mark_bytes = Has(lead_bits, _mm256_add_epi8(second_starter, second_starter));
+            const auto wide = static_cast<std::uint32_t>(
+                _mm256_movemask_epi8(_mm256_cmpgt_epi8(units, wide_limit)));
+            if ((others & wide) != 0 && Slots.Pairs_Used != 0) {
+                const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + 2));
+                const __m256i third_byte = _mm256_and_si256(_mm256_srli_epi16(third, 2), low_half);
+                __m256i pair_bits = _mm256_setzero_si256();
+                for (unsigned slot = 0; slot < Slots.Pairs_Used; ++slot) {
+                    const __m256i match =
+                        _mm256_and_si256(_mm256_cmpeq_epi8(units, Load(Slots.Pairs[slot].First)),
+                                         _mm256_cmpeq_epi8(second, Load(Slots.Pairs[slot].Second)));
+                    pair_bits = _mm256_or_si256(
+                        pair_bits,
+                        _mm256_and_si256(
+                            match, _mm256_shuffle_epi8(Load(Slots.Pairs[slot].Bits), third_byte)));
+                }
+                const __m256i third_starter =
+                    _mm256_shuffle_epi8(bit_of, _mm256_and_si256(third, low_two));
+                starter_bytes = _mm256_or_si256(starter_bytes, Has(pair_bits, third_starter));
+                mark_bytes = _mm256_or_si256(
+                    mark_bytes, Has(pair_bits, _mm256_add_epi8(third_starter, third_starter)));
             }
-            const __m256i second_bit =
-                _mm256_shuffle_epi8(bit_of, _mm256_and_si256(second, low_three));
-            const __m256i third_bit =
-                _mm256_shuffle_epi8(bit_of, _mm256_and_si256(third, low_three));
-            const auto starters = static_cast<std::uint32_t>(_mm256_movemask_epi8(
-                _mm256_or_si256(Has(lead_starters, second_bit), Has(pair_starters, third_bit))));
-            marks = static_cast<std::uint32_t>(_mm256_movemask_epi8(
-                        _mm256_or_si256(Has(lead_marks, second_bit), Has(pair_marks, third_bit)))) &
-                    others;
+            const auto starters = static_cast<std::uint32_t>(_mm256_movemask_epi8(starter_bytes));
+            marks = static_cast<std::uint32_t>(_mm256_movemask_epi8(mark_bytes)) & others;
             others &= ~starters & ~marks;
             if (others != 0) {
                 Learn_Prefix(Slots, P + __builtin_ctz(others), Blocks);
