@@ -747,16 +747,40 @@ std::optional<Quick_Check> Quick_Check_Of(const Mapping_Data_Offset_Array& Index
 // The engine's state: its index, its source, its result and the work buffer.
 class Engine {
 public:
-    Engine(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Array& Index,
-           UTF8_String_Data& Result)
-        : source_(Source), index_(Index), out_(Result),
+    // Compose: the engine computes a composed form (else a decomposed one).
+    Engine(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Array& Index, bool Compose)
+        : source_(Source), index_(Index), quick_check_(Quick_Check_Of(Index, Compose)),
           size_(static_cast<UTF8_Code_Unit_Offset>(Source.size())) {}
 
-    // Converts the whole source: to a decomposed form (Compose false) or a composed one.
+    // Takes the characters already in the form from the start of the source, before any result
+    // is made: true when the whole source is in the form. Convert then goes on from where it
+    // stopped. Compose must be the constructor's.
     template <bool Compose>
-    void Convert();
+    bool Take_Prefix() {
+        Pending_Work work{};
+        return !Take_Run<Compose>(position_, work);
+    }
+
+    // Converts the (rest of the) source, appending the result to Result (empty, non-null and
+    // exclusively owned).
+    template <bool Compose>
+    void Convert(UTF8_String_Data& Result);
 
 private:
+    // The character that needs work where a run stops: the position after it, its code point
+    // and its record.
+    struct Pending_Work {
+        UTF8_Code_Unit_Offset Next;
+        Virtual_Character Code;
+        Mapping_Information Record;
+    };
+
+    // Extends the pending run from Position over the characters already in the form. Returns
+    // true when it stopped before a character that needs work (at Position, described in Work),
+    // false at the end of the source.
+    template <bool Compose>
+    bool Take_Run(UTF8_Code_Unit_Offset& Position, Pending_Work& Work);
+
     Mapping_Information Record(Virtual_Character Code) const {
         return Get_Mapping_Information(index_, Code);
     }
@@ -778,13 +802,13 @@ private:
     }
 
     UTF8_Code_Unit_Array Result_Units() const noexcept {
-        return {out_.Data(), static_cast<std::size_t>(out_.Size())};
+        return {out_->Data(), static_cast<std::size_t>(out_->Size())};
     }
 
     // Copies the pending run, the source bytes Run_Start .. End - 1, into the result.
     void Flush_Run(UTF8_Code_Unit_Offset End) {
         if (End > run_start_) {
-            out_.Append(source_.data() + run_start_, End - run_start_, run_characters_);
+            out_->Append(source_.data() + run_start_, End - run_start_, run_characters_);
         }
         run_characters_ = 0;
     }
@@ -802,10 +826,10 @@ private:
 
     void Append_Hangul_Jamo(Virtual_Character Code) {
         const Virtual_Character s = Code - S_Base;
-        out_.Append_Character(L_Base + s / N_Count);
-        out_.Append_Character(V_Base + (s % N_Count) / T_Count);
+        out_->Append_Character(L_Base + s / N_Count);
+        out_->Append_Character(V_Base + (s % N_Count) / T_Count);
         if (s % T_Count != 0) {
-            out_.Append_Character(T_Base + s % T_Count);
+            out_->Append_Character(T_Base + s % T_Count);
         }
     }
 
@@ -857,8 +881,12 @@ private:
 
     UTF8_Code_Unit_Array source_;
     const Mapping_Data_Offset_Array& index_;
-    Text_Builder out_;
+    std::optional<Quick_Check> quick_check_;
+    // Made by Convert.
+    std::optional<Text_Builder> out_;
     UTF8_Code_Unit_Offset size_;
+    // Where the run taken before any result stopped.
+    UTF8_Code_Unit_Offset position_ = 0;
     UTF8_Code_Unit_Offset run_start_ = 0;
     std::int64_t run_characters_ = 0;
     std::uint32_t last_class_ = 0;
@@ -961,20 +989,20 @@ std::uint32_t Engine::Write_Buffer() {
         return 0;
     }
     UTF8_Code_Unit* at =
-        out_.Reserve(Checked::Multiply(static_cast<UTF8_Code_Unit_Count>(std::min<std::size_t>(
-                                           count, static_cast<std::size_t>(Character_Count_Last))),
-                                       4));
+        out_->Reserve(Checked::Multiply(static_cast<UTF8_Code_Unit_Count>(std::min<std::size_t>(
+                                            count, static_cast<std::size_t>(Character_Count_Last))),
+                                        4));
     UTF8_Code_Unit_Count written = 0;
     for (std::size_t i = 0; i < count; ++i) {
         written += UTF8_Encoding::Encode(items[i].Code, at + written);
     }
-    out_.Commit(written, static_cast<std::int64_t>(count));
+    out_->Commit(written, static_cast<std::int64_t>(count));
     return items[count - 1].CCC();
 }
 
 void Engine::Take_Back_Tail(bool By_Starter_Bit, bool Decompose_Tail) {
     const UTF8_Code_Unit_Array result = Result_Units();
-    UTF8_Code_Unit_Offset tail = out_.Size();
+    UTF8_Code_Unit_Offset tail = out_->Size();
     std::int64_t characters = 0;
     while (tail > 0) {
         UTF8_Code_Unit_Offset before = tail;
@@ -990,7 +1018,7 @@ void Engine::Take_Back_Tail(bool By_Starter_Bit, bool Decompose_Tail) {
             break; // the starter is taken back too: what follows may compose with it
         }
     }
-    for (UTF8_Code_Unit_Offset offset = tail; offset < out_.Size();) {
+    for (UTF8_Code_Unit_Offset offset = tail; offset < out_->Size();) {
         const Virtual_Character code = UTF8_Encoding::Unchecked_Decode_Forward(result, offset);
         const Mapping_Information record = Record(code);
         if (Decompose_Tail) {
@@ -999,7 +1027,7 @@ void Engine::Take_Back_Tail(bool By_Starter_Bit, bool Decompose_Tail) {
             buffer_.Push({code, record});
         }
     }
-    out_.Truncate(tail, characters);
+    out_->Truncate(tail, characters);
 }
 
 bool Engine::Is_Composition_Boundary(const Mapping_Information& Record) const {
@@ -1084,7 +1112,7 @@ bool Engine::Append_Starter_Decomposition(const Mapping_Information& Record) {
             return false;
         }
     }
-    out_.Append(stored.data(), Record.Size(), Record.Length());
+    out_->Append(stored.data(), Record.Size(), Record.Length());
     last_class_ = 0;
     return true;
 }
@@ -1096,10 +1124,10 @@ bool Engine::Compose_With_Last(Virtual_Character Code, const Mapping_Information
     // the marks of L's decomposition, composing it with L gives the same as decomposing L
     // again and composing the whole (L is in composed form).
     if (Record.Composition_QC() != Composition_Quick_Check::MAYBE || Record.Size() != 0 ||
-        out_.Size() == 0) {
+        out_->Size() == 0) {
         return false;
     }
-    UTF8_Code_Unit_Offset before = out_.Size();
+    UTF8_Code_Unit_Offset before = out_->Size();
     const Virtual_Character last = UTF8_Encoding::Unchecked_Backward_Decode(Result_Units(), before);
     const Mapping_Information last_record = this->Record(last);
     if (last_record.CCC() != 0 || !last_record.Starter() ||
@@ -1108,11 +1136,11 @@ bool Engine::Compose_With_Last(Virtual_Character Code, const Mapping_Information
     }
     const Virtual_Character composite = Composite_Of({last, last_record}, {Code, Record});
     if (composite == 0) {
-        out_.Append(source_.data() + Position, Next - Position, 1);
+        out_->Append(source_.data() + Position, Next - Position, 1);
         last_class_ = Record.CCC();
     } else {
-        out_.Truncate(before, 1);
-        out_.Append_Character(composite);
+        out_->Truncate(before, 1);
+        out_->Append_Character(composite);
         last_class_ = 0;
     }
     return true;
@@ -1134,91 +1162,98 @@ bool Engine::Stays_In_Run(Virtual_Character Code, const Mapping_Information& Rec
 }
 
 template <bool Compose>
-void Engine::Convert() {
+bool Engine::Take_Run(UTF8_Code_Unit_Offset& Position, Pending_Work& Work) {
     // The record bits of a character that stays as it is and is a starter.
     constexpr std::uint64_t starter_mask = Compose ? Composition_Mask : Decomposition_Mask;
     constexpr std::uint64_t unchanged_starter =
         Compose ? Unchanged_Composition_Starter : Unchanged_Decomposition_Starter;
-    std::optional<Quick_Check> quick_check = Quick_Check_Of(index_, Compose);
     const UTF8_Code_Unit* text = source_.data();
-    UTF8_Code_Unit_Offset position = 0;
+    UTF8_Code_Unit_Offset position = Position;
+    // The run of characters already in the target form, with its state in locals.
+    std::int64_t characters = run_characters_;
+    std::uint32_t last_class = last_class_;
+    UTF8_Code_Unit_Offset next = position;
+    Virtual_Character code = 0;
+    Mapping_Information record{0};
+    bool needs_work = false;
+    Quick_Check* const quick_check = quick_check_ ? &*quick_check_ : nullptr;
     while (position < size_) {
-        // The run of characters already in the target form, with its state in locals.
-        std::int64_t characters = run_characters_;
-        std::uint32_t last_class = last_class_;
-        UTF8_Code_Unit_Offset next = position;
-        Virtual_Character code = 0;
-        Mapping_Information record{0};
-        bool needs_work = false;
-        while (position < size_) {
-            // The quick check takes what stays as it is; the character it stopped at and the
-            // last few code units go through the full checks below.
-            if (quick_check) {
-                if (quick_check->Scan(text, size_, position, characters, last_class)) {
-                    next = position;
-                    code = Decode(next);
-                    record = Source_Record(code);
-                    if constexpr (Compose) {
-                        if (position > run_start_ && Stays_In_Run(code, record, position)) {
-                            ++characters;
-                            last_class = record.CCC();
-                            position = next;
-                            continue;
-                        }
+        // The quick check takes what stays as it is; the character it stopped at and the
+        // last few code units go through the full checks below.
+        if (quick_check) {
+            if (quick_check->Scan(text, size_, position, characters, last_class)) {
+                next = position;
+                code = Decode(next);
+                record = Source_Record(code);
+                if constexpr (Compose) {
+                    if (position > run_start_ && Stays_In_Run(code, record, position)) {
+                        ++characters;
+                        last_class = record.CCC();
+                        position = next;
+                        continue;
                     }
-                    needs_work = true;
-                    break;
                 }
-                if (position >= size_) {
-                    break;
-                }
+                needs_work = true;
+                break;
             }
-            if (text[position] < 0x80) {
-                const UTF8_Code_Unit_Offset end = Skip_ASCII(text, size_, position);
-                characters += end - position;
-                last_class = 0;
-                position = end;
-                continue;
+            if (position >= size_) {
+                break;
             }
-            UTF8_Code_Unit_Offset after = position;
-            const Virtual_Character character = Decode(after);
-            record = Source_Record(character);
-            if ((record.Raw & starter_mask) == unchanged_starter) {
-                ++characters;
-                last_class = 0;
-                position = after;
-                continue;
-            }
-            // A mark the form leaves as it is stays where it is unless it must move before
-            // the last one.
-            const bool unchanged = Compose ? record.Composition_QC() == Composition_Quick_Check::YES
-                                           : record.Decomposition_QC();
-            if (unchanged && record.CCC() >= last_class) {
-                ++characters;
-                last_class = record.CCC();
-                position = after;
-                continue;
-            }
-            next = after;
-            code = character;
-            needs_work = true;
-            break;
         }
-        run_characters_ = characters;
-        last_class_ = last_class;
-        if (!needs_work) {
-            break;
+        if (text[position] < 0x80) {
+            const UTF8_Code_Unit_Offset end = Skip_ASCII(text, size_, position);
+            characters += end - position;
+            last_class = 0;
+            position = end;
+            continue;
         }
+        UTF8_Code_Unit_Offset after = position;
+        const Virtual_Character character = Decode(after);
+        record = Source_Record(character);
+        if ((record.Raw & starter_mask) == unchanged_starter) {
+            ++characters;
+            last_class = 0;
+            position = after;
+            continue;
+        }
+        // A mark the form leaves as it is stays where it is unless it must move before
+        // the last one.
+        const bool unchanged = Compose ? record.Composition_QC() == Composition_Quick_Check::YES
+                                       : record.Decomposition_QC();
+        if (unchanged && record.CCC() >= last_class) {
+            ++characters;
+            last_class = record.CCC();
+            position = after;
+            continue;
+        }
+        next = after;
+        code = character;
+        needs_work = true;
+        break;
+    }
+    run_characters_ = characters;
+    last_class_ = last_class;
+    Position = position;
+    Work = {next, code, record};
+    return needs_work;
+}
+
+template <bool Compose>
+void Engine::Convert(UTF8_String_Data& Result) {
+    out_.emplace(Result);
+    UTF8_Code_Unit_Offset position = position_;
+    Pending_Work work{};
+    while (position < size_ && Take_Run<Compose>(position, work)) {
         Flush_Run(position);
         if constexpr (Compose) {
-            position = Compose_At(position, next, code, record);
+            position = Compose_At(position, work.Next, work.Code, work.Record);
         } else {
-            position = Decompose_At(position, next, code, record);
+            position = Decompose_At(position, work.Next, work.Code, work.Record);
         }
         run_start_ = position;
     }
     Flush_Run(size_);
-    out_.Finish();
+    out_->Finish();
 }
 
 UTF8_Code_Unit_Offset Engine::Decompose_At(UTF8_Code_Unit_Offset Position,
@@ -1234,12 +1269,12 @@ UTF8_Code_Unit_Offset Engine::Decompose_At(UTF8_Code_Unit_Offset Position,
     } else if (Record.Size() == 0) {
         // No stored decomposition although the quick check says one is needed: the
         // character is kept as it stands.
-        out_.Append(source_.data() + Position, Next - Position, 1);
+        out_->Append(source_.data() + Position, Next - Position, 1);
         last_class_ = Record.CCC();
     } else if (Record.First_CCC() != 0 && Record.First_CCC() < last_class_) {
         return Reorder_Marks(Position);
     } else {
-        out_.Append(Stored_Decomposition(Record), Record.Size(), Record.Length());
+        out_->Append(Stored_Decomposition(Record), Record.Size(), Record.Length());
         last_class_ = Record.Last_CCC();
     }
     return Next;
@@ -1258,33 +1293,54 @@ UTF8_Code_Unit_Offset Engine::Compose_At(UTF8_Code_Unit_Offset Position, UTF8_Co
 
 void Decompose(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Array& Index,
                UTF8_String_Data& Result) {
-    Engine(Source, Index, Result).Convert<false>();
+    Engine(Source, Index, false).Convert<false>(Result);
 }
 
 void Decompose_And_Compose(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Array& Index,
                            UTF8_String_Data& Result) {
-    Engine(Source, Index, Result).Convert<true>();
+    Engine(Source, Index, true).Convert<true>(Result);
 }
 
 void Normalize(const UTF8_String_Data& Data, Normalization_Form Form, UTF8_String_Data& Result) {
     if (static_cast<unsigned>(Form) > 3) {
         throw Constraint_Error("Normalization_Form value out of range");
     }
-    UTF8_Text_Builders::Convert_Text(Data, Result, [&](UTF8_Code_Unit_Array Units) {
-        switch (Form) {
-        case Normalization_Form::NORMALIZATION_FORM_D:
-            Decompose(Units, Tables::Canonical_Index, Result);
-            break;
-        case Normalization_Form::NORMALIZATION_FORM_C:
-            Decompose_And_Compose(Units, Tables::Canonical_Index, Result);
-            break;
-        case Normalization_Form::NORMALIZATION_FORM_KD:
-            Decompose(Units, Tables::Compatibility_Index, Result);
-            break;
-        case Normalization_Form::NORMALIZATION_FORM_KC:
-            Decompose_And_Compose(Units, Tables::Compatibility_Index, Result);
-            break;
+    const bool compose = Form == Normalization_Form::NORMALIZATION_FORM_C ||
+                         Form == Normalization_Form::NORMALIZATION_FORM_KC;
+    const Mapping_Data_Offset_Array& index =
+        Form == Normalization_Form::NORMALIZATION_FORM_D ||
+                Form == Normalization_Form::NORMALIZATION_FORM_C
+            ? Tables::Canonical_Index
+            : Tables::Compatibility_Index;
+    if (UTF8_Strings::Is_SSO(Data) || Data.Size == 0) {
+        UTF8_Text_Builders::Convert_Text(Data, Result, [&](UTF8_Code_Unit_Array Units) {
+            Engine engine(Units, index, compose);
+            compose ? engine.Convert<true>(Result) : engine.Convert<false>(Result);
+        });
+        return;
+    }
+    // Text in storage is scanned before a result is made: text already in the form is shared
+    // with the result, not copied; other text is converted from where the scan stopped (when
+    // Result is Data, Convert_Text takes the text over, and its code units stay where they are).
+    Engine engine(UTF8_Strings::Code_Units(Data), index, compose);
+    bool in_form = false;
+    try {
+        in_form = compose ? engine.Take_Prefix<true>() : engine.Take_Prefix<false>();
+    } catch (...) {
+        if (&Data == &Result) {
+            UTF8_Strings::Unreference(Result);
         }
+        throw;
+    }
+    if (in_form) {
+        if (&Data != &Result) {
+            std::memcpy(static_cast<void*>(&Result), &Data, sizeof Result);
+            UTF8_Strings::Reference(Result);
+        }
+        return;
+    }
+    UTF8_Text_Builders::Convert_Text(Data, Result, [&](UTF8_Code_Unit_Array) {
+        compose ? engine.Convert<true>(Result) : engine.Convert<false>(Result);
     });
 }
 

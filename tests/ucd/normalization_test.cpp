@@ -466,6 +466,45 @@ TEST(Normalization_Engines, BadFormAndAliasing) {
     Strings::Unreference(data);
 }
 
+// Text in storage already in the form is shared with the result, not copied; text that needs
+// work, or is held in place, gets data of its own.
+TEST(Normalization_Engines, TextInFormIsShared) {
+    const std::int64_t segments = Strings::Allocated_Segments();
+    Strings::UTF8_String_Data composed;
+    ASSERT_TRUE(Strings::From_UTF_8_String(composed, "\xC3\x80 and some more text in storage"));
+    for (const Form form : {Form::NORMALIZATION_FORM_C, Form::NORMALIZATION_FORM_KC}) {
+        Strings::UTF8_String_Data result;
+        Normalize(composed, form, result);
+        EXPECT_EQ(result.Storage_Address, composed.Storage_Address);
+        EXPECT_EQ(result.Length, composed.Length);
+        EXPECT_EQ(Strings::Allocated_Segments(), segments + 1);
+        Strings::Unreference(result);
+    }
+    Strings::UTF8_String_Data decomposed;
+    Normalize(composed, Form::NORMALIZATION_FORM_D, decomposed);
+    EXPECT_NE(decomposed.Storage_Address, composed.Storage_Address);
+    EXPECT_EQ(Strings::To_String_View(decomposed), "A\xCC\x80 and some more text in storage");
+    // Data as Result: kept when in the form, replaced when not.
+    const auto* address = decomposed.Storage_Address;
+    Normalize(decomposed, Form::NORMALIZATION_FORM_D, decomposed);
+    EXPECT_EQ(decomposed.Storage_Address, address);
+    Normalize(decomposed, Form::NORMALIZATION_FORM_C, decomposed);
+    EXPECT_EQ(Strings::To_String_View(decomposed), Strings::To_String_View(composed));
+    EXPECT_EQ(decomposed.Length, composed.Length);
+    Strings::Unreference(decomposed);
+    // Text held in place is copied.
+    Strings::UTF8_String_Data short_text;
+    ASSERT_TRUE(Strings::From_UTF_8_String(short_text, "abc"));
+    Strings::UTF8_String_Data result;
+    Normalize(short_text, Form::NORMALIZATION_FORM_C, result);
+    EXPECT_EQ(Strings::To_String_View(result), "abc");
+    EXPECT_EQ(result.Storage_Address, result.Storage);
+    Strings::Unreference(result);
+    Strings::Unreference(short_text);
+    Strings::Unreference(composed);
+    EXPECT_EQ(Strings::Allocated_Segments(), segments);
+}
+
 // Results that grow far beyond the source's size, long runs of marks out of order (sorted,
 // not shuffled quadratically) and long stretches that need work, checked against a simple
 // reference computed here.
