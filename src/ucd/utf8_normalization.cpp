@@ -391,6 +391,7 @@ void Learn_Prefix(Prefix_Slots& Slots, const UTF8_Code_Unit* At,
 // the step. At least 36 code units must be left, so that the lookups read inside the text.
 // More lookups than this in a block end the step: they are taken faster one at a time.
 constexpr int Max_Looked_Up = 4;
+constexpr int Max_Looked_Directly = 2;
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i
 Load(const std::array<std::uint8_t, 32>& Bytes) noexcept {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(Bytes.data()));
@@ -428,7 +429,8 @@ Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Start
         const auto leads = static_cast<std::uint32_t>(
             _mm256_movemask_epi8(_mm256_cmpgt_epi8(units, continuation_limit)));
         std::uint32_t marks = 0;
-        if (others != 0) {
+        // A few other leads are looked up at once: classifying them costs more.
+        if (others != 0 && __builtin_popcount(others) > Max_Looked_Directly) {
             // The slots: the byte of each lead's bits, by its second unit (lead slots) or its
             // third (pair slots); the matches of different slots are disjoint. The pair slots
             // only when a lead of three or four units is to be classified.
@@ -779,7 +781,8 @@ private:
     // true when it stopped before a character that needs work (at Position, described in Work),
     // false at the end of the source.
     template <bool Compose>
-    bool Take_Run(UTF8_Code_Unit_Offset& Position, Pending_Work& Work);
+    [[gnu::always_inline]] inline bool Take_Run(UTF8_Code_Unit_Offset& Position,
+                                                Pending_Work& Work);
 
     Mapping_Information Record(Virtual_Character Code) const {
         return Get_Mapping_Information(index_, Code);
@@ -1162,7 +1165,7 @@ bool Engine::Stays_In_Run(Virtual_Character Code, const Mapping_Information& Rec
 }
 
 template <bool Compose>
-bool Engine::Take_Run(UTF8_Code_Unit_Offset& Position, Pending_Work& Work) {
+inline bool Engine::Take_Run(UTF8_Code_Unit_Offset& Position, Pending_Work& Work) {
     // The record bits of a character that stays as it is and is a starter.
     constexpr std::uint64_t starter_mask = Compose ? Composition_Mask : Decomposition_Mask;
     constexpr std::uint64_t unchanged_starter =
