@@ -221,11 +221,12 @@ struct Prefix_Slots {
     // Two bits for each of the 64 values of the low six bits of the unit that classifies: for
     // value V, byte V / 4 holds bit 2 * (V % 4) (an unchanged starter) and the bit above it (an
     // unchanged mark); both 16-byte halves alike. First and Second: the prefix's code units in
-    // every byte.
+    // every byte. Only the slots in use are ever read, so that the others are left as they are
+    // made (not cleared).
     struct alignas(32) Slot {
-        std::array<std::uint8_t, 32> Bits{};
-        std::array<std::uint8_t, 32> First{};
-        std::array<std::uint8_t, 32> Second{};
+        std::array<std::uint8_t, 32> Bits;
+        std::array<std::uint8_t, 32> First;
+        std::array<std::uint8_t, 32> Second;
 
         void Set(std::uint64_t Starters, std::uint64_t Marks, std::uint8_t Lead,
                  std::uint8_t Next) noexcept {
@@ -242,8 +243,8 @@ struct Prefix_Slots {
         }
     };
 
-    std::array<Slot, Lead_Count> Leads{};
-    std::array<Slot, Pair_Count> Pairs{};
+    std::array<Slot, Lead_Count> Leads;
+    std::array<Slot, Pair_Count> Pairs;
     // The slots in use (the first ones) and the next to fill.
     unsigned Leads_Used = 1;
     unsigned Pairs_Used = 0;
@@ -312,18 +313,20 @@ std::uint64_t Starter_Ranges(const std::uint16_t* Blocks, std::uint32_t First, s
     return ranges;
 }
 
-// The fixed slot of lead 0xF0 for the quick-check blocks of each form (from the second unit
-// 0x90 on: below, the sequence is not valid).
-const std::array<std::uint64_t, Tables::Quick_Check_Form_Count>& F0_Ranges() {
-    static const std::array<std::uint64_t, Tables::Quick_Check_Form_Count> ranges = [] {
-        std::array<std::uint64_t, Tables::Quick_Check_Form_Count> result{};
+// The fixed slot of lead 0xF0 of each form (its ranges from the second unit 0x90 on: below,
+// the sequence is not valid), made once.
+const Prefix_Slots::Slot& F0_Slot(std::size_t Form) {
+    static const std::array<Prefix_Slots::Slot, Tables::Quick_Check_Form_Count> slots = [] {
+        std::array<Prefix_Slots::Slot, Tables::Quick_Check_Form_Count> result;
         for (std::size_t form = 0; form < result.size(); ++form) {
-            result[form] = Starter_Ranges(
-                Tables::Quick_Check_Blocks.data() + form * Tables::UTF8_Block_Count, 0, 64, 0x10);
+            result[form].Set(
+                Starter_Ranges(Tables::Quick_Check_Blocks.data() + form * Tables::UTF8_Block_Count,
+                               0, 64, 0x10),
+                0, 0xF0, 0);
         }
         return result;
     }();
-    return ranges;
+    return slots[Form];
 }
 
 // Fills a slot for the prefix of the character at At (not ASCII) when none holds it: a lead
@@ -339,8 +342,8 @@ void Learn_Prefix(Prefix_Slots& Slots, const UTF8_Code_Unit* At,
     }
     if (lead < 0xF0) {
         bool known = false;
-        for (const auto& slot : Slots.Leads) {
-            known = known || slot.First[0] == lead;
+        for (unsigned slot = 0; slot < Slots.Leads_Used; ++slot) {
+            known = known || Slots.Leads[slot].First[0] == lead;
         }
         if (!known) {
             Block_Bits bits;
@@ -360,8 +363,8 @@ void Learn_Prefix(Prefix_Slots& Slots, const UTF8_Code_Unit* At,
         }
     }
     const UTF8_Code_Unit second = At[1];
-    for (const auto& slot : Slots.Pairs) {
-        if (slot.First[0] == lead && slot.Second[0] == second) {
+    for (unsigned slot = 0; slot < Slots.Pairs_Used; ++slot) {
+        if (Slots.Pairs[slot].First[0] == lead && Slots.Pairs[slot].Second[0] == second) {
             return;
         }
     }
@@ -391,6 +394,7 @@ void Learn_Prefix(Prefix_Slots& Slots, const UTF8_Code_Unit* At,
 // the step. At least 36 code units must be left, so that the lookups read inside the text.
 // More lookups than this in a block end the step: they are taken faster one at a time.
 constexpr int Max_Looked_Up = 4;
+// Up to this many leads that are not starter leads are looked up without the slots.
 constexpr int Max_Looked_Directly = 2;
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i
 Load(const std::array<std::uint8_t, 32>& Bytes) noexcept {
@@ -598,7 +602,7 @@ public:
     explicit Quick_Check(std::size_t Form) noexcept
         : blocks_(Tables::Quick_Check_Blocks.data() + Form * Tables::UTF8_Block_Count),
           set_(Tables::Starter_Leads[Form]) {
-        slots_.Leads[0].Set(F0_Ranges()[Form], 0, 0xF0, 0);
+        slots_.Leads[0] = F0_Slot(Form);
     }
 
     // Takes the characters from Position into the run: Characters counts them and Last_Class
@@ -622,10 +626,10 @@ public:
         std::uint32_t level = Last_Class + 1;
         bool work = false;
         // The block skip is tried first, then again every Period characters taken one at a
-        // time (the AVX2 skip goes on from any level; the other takes starters only, which pass
-        // any level); Period doubles each time the skip takes less than
-        // a block (text where other characters come often, such as kana among kanji, is then
-        // taken one character at a time, without the branches of alternating between the two).
+        // time (the AVX2 skip goes on from any level; the other takes only starters, which
+        // pass any level); Period doubles each time the skip takes less than a block (text
+        // where other characters come often is then taken one character at a time, without
+        // the branches of alternating between the two).
         unsigned period = Min_Period;
         unsigned countdown = 0;
         // One character's key against the level: false (the character needs work) or true (it
