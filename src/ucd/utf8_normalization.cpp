@@ -432,9 +432,16 @@ Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Start
             _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(row, column), row)));
         const auto leads = static_cast<std::uint32_t>(
             _mm256_movemask_epi8(_mm256_cmpgt_epi8(units, continuation_limit)));
+        // Only ASCII and starter leads: the block is taken.
+        if (others == 0) {
+            level = leads != 0 ? 1u : level;
+            characters += __builtin_popcount(leads);
+            P += 32;
+            continue;
+        }
         std::uint32_t marks = 0;
         // A few other leads are looked up at once: classifying them costs more.
-        if (others != 0 && __builtin_popcount(others) > Max_Looked_Directly) {
+        if (__builtin_popcount(others) > Max_Looked_Directly) {
             // The slots: the byte of each lead's bits, by its second unit (lead slots) or its
             // third (pair slots); the matches of different slots are disjoint. The pair slots
             // only when a lead of three or four units is to be classified.
