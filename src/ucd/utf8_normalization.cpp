@@ -502,6 +502,9 @@ Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Start
         // The level after the last of the leads Taken: 1 after a starter; after a mark, its
         // class plus one (a mark classified by a slot is looked up here).
         const auto level_after = [&](std::uint32_t Taken) {
+            if (marks == 0) {
+                return 1u;
+            }
             const auto last = static_cast<unsigned>(31 - __builtin_clz(Taken));
             return ((marks >> last) & 1u) != 0 ? Key_At(P + last, Blocks) & Tables::Level_Mask : 1u;
         };
