@@ -215,7 +215,7 @@ struct Starter_Lead_Set {
 // filled as the text goes: when a block of the text holds a lead that no slot classifies, its
 // prefix takes the next slot in turn.
 struct Prefix_Slots {
-    static constexpr std::size_t Lead_Count = 4;
+    static constexpr std::size_t Lead_Count = 6;
     static constexpr std::size_t Pair_Count = 6;
 
     // Two bits for each of the 64 values of the low six bits of the unit that classifies: for
@@ -407,8 +407,8 @@ Load(const std::array<std::uint8_t, 32>& Bytes) noexcept {
 }
 [[gnu::target("avx2,bmi,popcnt")]] const UTF8_Code_Unit*
 Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Starter_Lead_Set& Set,
-                 Prefix_Slots& Slots, const std::uint16_t* Blocks, std::int64_t& Characters,
-                 std::uint32_t& Level) noexcept {
+                 Prefix_Slots& Slots, const std::uint16_t* Blocks, bool After_Stop,
+                 std::int64_t& Characters, std::uint32_t& Level) noexcept {
     const __m256i rows = _mm256_broadcastsi128_si256(
         _mm_load_si128(reinterpret_cast<const __m128i*>(Set.Rows.data())));
     const __m256i columns = _mm256_broadcastsi128_si256(
@@ -423,6 +423,7 @@ Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Start
     const __m256i continuation_limit = _mm256_set1_epi8(-65);
     std::int64_t characters = Characters;
     std::uint32_t level = Level;
+    bool first_block = After_Stop;
     while (End - P >= 36) {
         const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P));
         const __m256i row =
@@ -438,6 +439,19 @@ Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Start
             characters += __builtin_popcount(leads);
             P += 32;
             continue;
+        }
+        // The first block after a stop of the scan (After_Stop) is often where text that needs
+        // work stops again: its first other lead is looked up before anything else is done.
+        if (first_block) {
+            first_block = false;
+            const auto at = static_cast<unsigned>(__builtin_ctz(others));
+            const std::uint32_t before = leads & ((1u << at) - 1u);
+            const std::uint32_t level_before = before != 0 ? 1u : level;
+            if (Key_At(P + at, Blocks) < level_before) {
+                Characters = characters + __builtin_popcount(before);
+                Level = level_before;
+                return P + at;
+            }
         }
         std::uint32_t marks = 0;
         // A few other leads are looked up at once: classifying them costs more.
@@ -642,6 +656,8 @@ public:
         // the branches of alternating between the two).
         unsigned period = Min_Period;
         unsigned countdown = 0;
+        // The first skip follows the engine's work on a character (or the start of the text).
+        bool after_stop = true;
         // One character's key against the level: false (the character needs work) or true (it
         // is taken, and its key gives the new level).
         const auto take = [&](std::uint32_t block, std::uint32_t low) {
@@ -659,7 +675,8 @@ public:
                 // Kept apart, so that the loop's own count and level stay in registers.
                 std::int64_t taken = 0;
                 std::uint32_t block_level = level;
-                p = Take_Blocks(p, end, taken, block_level);
+                p = Take_Blocks(p, end, after_stop, taken, block_level);
+                after_stop = false;
                 characters += taken;
                 level = block_level;
                 period = p - from >= Skip_Gain ? Min_Period : std::min(period * 2, Max_Period);
@@ -732,12 +749,14 @@ private:
     static constexpr std::ptrdiff_t Skip_Gain = 16;
 
     const UTF8_Code_Unit* Take_Blocks(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End,
-                                      std::int64_t& Characters, std::uint32_t& Level) noexcept {
+                                      bool After_Stop, std::int64_t& Characters,
+                                      std::uint32_t& Level) noexcept {
 #if defined(__x86_64__)
         if (has_avx2) {
-            return Take_Blocks_AVX2(P, End, set_, slots_, blocks_, Characters, Level);
+            return Take_Blocks_AVX2(P, End, set_, slots_, blocks_, After_Stop, Characters, Level);
         }
 #endif
+        (void)After_Stop;
         return Take_Blocks_Below(P, End, set_, Characters, Level);
     }
 
@@ -795,8 +814,7 @@ private:
     // true when it stopped before a character that needs work (at Position, described in Work),
     // false at the end of the source.
     template <bool Compose>
-    [[gnu::always_inline]] inline bool Take_Run(UTF8_Code_Unit_Offset& Position,
-                                                Pending_Work& Work);
+    inline bool Take_Run(UTF8_Code_Unit_Offset& Position, Pending_Work& Work);
 
     Mapping_Information Record(Virtual_Character Code) const {
         return Get_Mapping_Information(index_, Code);
