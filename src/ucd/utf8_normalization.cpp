@@ -230,13 +230,20 @@ struct Prefix_Slots {
 
         void Set(std::uint64_t Starters, std::uint64_t Marks, std::uint8_t Lead,
                  std::uint8_t Next) noexcept {
-            for (unsigned value = 0; value < 64; ++value) {
-                const unsigned bits = static_cast<unsigned>((Starters >> value) & 1u) |
-                                      static_cast<unsigned>(((Marks >> value) & 1u) << 1);
-                for (unsigned half = 0; half < 32; half += 16) {
-                    Bits[half + value / 4] = static_cast<std::uint8_t>(
-                        (value % 4 == 0 ? 0u : Bits[half + value / 4]) | bits << (2 * (value % 4)));
-                }
+            // The 32 bits of a half spread to the even bits of 64.
+            const auto spread = [](std::uint64_t Half) {
+                Half = (Half | Half << 16) & 0x0000'FFFF'0000'FFFFu;
+                Half = (Half | Half << 8) & 0x00FF'00FF'00FF'00FFu;
+                Half = (Half | Half << 4) & 0x0F0F'0F0F'0F0F'0F0Fu;
+                Half = (Half | Half << 2) & 0x3333'3333'3333'3333u;
+                return (Half | Half << 1) & 0x5555'5555'5555'5555u;
+            };
+            const std::uint64_t low = spread(Starters & 0xFFFF'FFFFu) | spread(Marks & 0xFFFF'FFFFu)
+                                                                            << 1;
+            const std::uint64_t high = spread(Starters >> 32) | spread(Marks >> 32) << 1;
+            for (unsigned half = 0; half < 32; half += 16) {
+                std::memcpy(Bits.data() + half, &low, sizeof low);
+                std::memcpy(Bits.data() + half + 8, &high, sizeof high);
             }
             First.fill(Lead);
             Second.fill(Next);
@@ -273,27 +280,9 @@ Block_Bits Bits_Of(const std::uint16_t* Blocks, std::uint32_t Block) noexcept {
     return bits;
 }
 
-// The position in Quick_Check_Keys (in blocks of 64) of the block of keys that are all
-// Starter_Key, or a position past the keys when there is none. Identical blocks are stored
-// once, so a quick-check block holds only unchanged starters exactly when it points there.
-std::uint32_t Starter_Block() noexcept {
-    static const std::uint32_t block = [] {
-        const std::uint8_t* keys = Tables::Quick_Check_Keys.data();
-        constexpr std::uint32_t count = Tables::Quick_Check_Key_Size / 64;
-        std::uint32_t found = 0;
-        while (found < count &&
-               !std::all_of(keys + found * 64, keys + found * 64 + 64,
-                            [](std::uint8_t Key) { return Key == Tables::Starter_Key; })) {
-            ++found;
-        }
-        return found;
-    }();
-    return block;
-}
-
 // Whether quick-check block Block (possibly beyond the last) holds only unchanged starters.
 bool All_Starters(const std::uint16_t* Blocks, std::uint32_t Block) noexcept {
-    return Block < Tables::UTF8_Block_Count && Blocks[Block] == Starter_Block();
+    return Block < Tables::UTF8_Block_Count && Blocks[Block] == Tables::Starter_Key_Block;
 }
 
 // Bit K (from K = From on) set when the Per blocks from First + K * Per on hold only
@@ -311,22 +300,6 @@ std::uint64_t Starter_Ranges(const std::uint16_t* Blocks, std::uint32_t First, s
         }
     }
     return ranges;
-}
-
-// The fixed slot of lead 0xF0 of each form (its ranges from the second unit 0x90 on: below,
-// the sequence is not valid), made once.
-const Prefix_Slots::Slot& F0_Slot(std::size_t Form) {
-    static const std::array<Prefix_Slots::Slot, Tables::Quick_Check_Form_Count> slots = [] {
-        std::array<Prefix_Slots::Slot, Tables::Quick_Check_Form_Count> result;
-        for (std::size_t form = 0; form < result.size(); ++form) {
-            result[form].Set(
-                Starter_Ranges(Tables::Quick_Check_Blocks.data() + form * Tables::UTF8_Block_Count,
-                               0, 64, 0x10),
-                0, 0xF0, 0);
-        }
-        return result;
-    }();
-    return slots[Form];
 }
 
 // Fills a slot for the prefix of the character at At (not ASCII) when none holds it: a lead
@@ -626,7 +599,7 @@ public:
     explicit Quick_Check(std::size_t Form) noexcept
         : blocks_(Tables::Quick_Check_Blocks.data() + Form * Tables::UTF8_Block_Count),
           set_(Tables::Starter_Leads[Form]) {
-        slots_.Leads[0] = F0_Slot(Form);
+        slots_.Leads[0].Set(Tables::F0_Starter_Ranges[Form], 0, 0xF0, 0);
     }
 
     // Takes the characters from Position into the run: Characters counts them and Last_Class

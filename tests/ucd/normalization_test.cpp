@@ -277,7 +277,33 @@ TEST(Normalization_Tables, QuickCheckKeysOfEveryCodePoint) {
             }
         }
         EXPECT_EQ(Tables::Starter_Leads.at(form), expected_leads) << "form " << form;
+        // Lead 0xF0 by its second code unit: U+(S - 0x80) * 0x1000 .. +0xFFF.
+        std::uint64_t expected_ranges = 0;
+        for (unsigned second = 0x90; second <= 0xBF; ++second) {
+            const char32_t first = (second - 0x80) << 12;
+            bool all = true;
+            for (char32_t c = first; c <= first + 0xFFF && all; ++c) {
+                all = starter[c];
+            }
+            expected_ranges |= all ? std::uint64_t{1} << (second - 0x80) : 0;
+        }
+        EXPECT_EQ(Tables::F0_Starter_Ranges.at(form), expected_ranges) << "form " << form;
     }
+    // The one block of keys that are all Starter_Key.
+    std::vector<std::size_t> all_starter_blocks;
+    for (std::size_t block = 0; block < Tables::Quick_Check_Key_Size / 64; ++block) {
+        if (std::all_of(Tables::Quick_Check_Keys.begin() + static_cast<std::ptrdiff_t>(block * 64),
+                        Tables::Quick_Check_Keys.begin() +
+                            static_cast<std::ptrdiff_t>(block * 64 + 64),
+                        [](std::uint8_t key) { return key == Tables::Starter_Key; })) {
+            all_starter_blocks.push_back(block);
+        }
+    }
+    ASSERT_EQ(all_starter_blocks.size(), 1u);
+    EXPECT_EQ(Tables::Starter_Key_Block, all_starter_blocks[0]);
+    // Emoji (U+1F000 ..) stay in the canonical forms; U+1F100 .. changes in the others.
+    EXPECT_TRUE((Tables::F0_Starter_Ranges[0] >> (0x9F - 0x80)) & 1u);
+    EXPECT_FALSE((Tables::F0_Starter_Ranges[3] >> (0x9F - 0x80)) & 1u);
     EXPECT_EQ(mismatches.count(), 0u) << mismatches.text();
     // Cyrillic letters stay as they are in form C, not in form D (U+0419 decomposes); the
     // ideographs of U+4E00 .. U+9FFF stay in every form.
