@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -203,6 +204,155 @@ struct Starter_Lead_Set {
     return Tables::Quick_Check_Keys[(std::size_t{Blocks[block]} << 6) | low];
 }
 
+// The characters the AVX2 step classifies by their first code units, without a lookup each: a
+// few slots, each for the characters that begin with one lead (classified by their second
+// unit: a two-unit character by its own bits, a three-unit one by its block of 64 code points)
+// or with one lead and one second unit (classified by their third unit: a three-unit
+// character by its own bits, a four-unit one by its block). A slot holds one bit per value of
+// that unit for the unchanged starters (a block: when it holds only those) and one for the
+// unchanged marks. Slot 0 of the lead slots is fixed: lead 0xF0, by its ranges of 4,096 code
+// points that hold only unchanged starters (emoji, in the canonical forms). The other slots are
+// filled as the text goes: when a block of the text holds a lead that no slot classifies, its
+// prefix takes the next slot in turn.
+struct Prefix_Slots {
+    static constexpr std::size_t Lead_Count = 6;
+    static constexpr std::size_t Pair_Count = 6;
+
+    // Two bits for each of the 64 values of the low six bits of the unit that classifies: for
+    // value V, byte V / 4 holds bit 2 * (V % 4) (an unchanged starter) and the bit above it (an
+    // unchanged mark); both 16-byte halves alike. First and Second: the prefix's code units in
+    // every byte. Only the slots in use are ever read, so that the others are left as they are
+    // made (not cleared).
+    struct alignas(32) Slot {
+        std::array<std::uint8_t, 32> Bits;
+        std::array<std::uint8_t, 32> First;
+        std::array<std::uint8_t, 32> Second;
+
+        void Set(std::uint64_t Starters, std::uint64_t Marks, std::uint8_t Lead,
+                 std::uint8_t Next) noexcept {
+            // The 32 bits of a half spread to the even bits of 64.
+            const auto spread = [](std::uint64_t Half) {
+                Half = (Half | Half << 16) & 0x0000'FFFF'0000'FFFFu;
+                Half = (Half | Half << 8) & 0x00FF'00FF'00FF'00FFu;
+                Half = (Half | Half << 4) & 0x0F0F'0F0F'0F0F'0F0Fu;
+                Half = (Half | Half << 2) & 0x3333'3333'3333'3333u;
+                return (Half | Half << 1) & 0x5555'5555'5555'5555u;
+            };
+            const std::uint64_t low = spread(Starters & 0xFFFF'FFFFu) | spread(Marks & 0xFFFF'FFFFu)
+                                                                            << 1;
+            const std::uint64_t high = spread(Starters >> 32) | spread(Marks >> 32) << 1;
+            for (unsigned half = 0; half < 32; half += 16) {
+                std::memcpy(Bits.data() + half, &low, sizeof low);
+                std::memcpy(Bits.data() + half + 8, &high, sizeof high);
+            }
+            First.fill(Lead);
+            Second.fill(Next);
+        }
+    };
+
+    std::array<Slot, Lead_Count> Leads;
+    std::array<Slot, Pair_Count> Pairs;
+    // The slots in use (the first ones) and the next to fill.
+    unsigned Leads_Used = 1;
+    unsigned Pairs_Used = 0;
+    unsigned Next_Lead = 1;
+    unsigned Next_Pair = 0;
+};
+
+// The starters and the marks that a form leaves as they stand among the 64 code points of a
+// quick-check block: bit N for the code point at position N.
+struct Block_Bits {
+    std::uint64_t Starters = 0;
+    std::uint64_t Marks = 0;
+};
+
+Block_Bits Bits_Of(const std::uint16_t* Blocks, std::uint32_t Block) noexcept {
+    Block_Bits bits;
+    const std::uint8_t* keys = Tables::Quick_Check_Keys.data() + (std::size_t{Blocks[Block]} << 6);
+    for (unsigned low = 0; low < 64; ++low) {
+        const std::uint64_t bit = std::uint64_t{1} << low;
+        if (keys[low] == Tables::Starter_Key) {
+            bits.Starters |= bit;
+        } else if (keys[low] != Tables::Changed_Key) {
+            bits.Marks |= bit;
+        }
+    }
+    return bits;
+}
+
+// Whether quick-check block Block (possibly beyond the last) holds only unchanged starters.
+bool All_Starters(const std::uint16_t* Blocks, std::uint32_t Block) noexcept {
+    return Block < Tables::UTF8_Block_Count && Blocks[Block] == Tables::Starter_Key_Block;
+}
+
+// Bit K (from K = From on) set when the Per blocks from First + K * Per on hold only
+// unchanged starters.
+std::uint64_t Starter_Ranges(const std::uint16_t* Blocks, std::uint32_t First, std::uint32_t Per,
+                             unsigned From) noexcept {
+    std::uint64_t ranges = 0;
+    for (unsigned k = From; k < 64; ++k) {
+        bool all = true;
+        for (std::uint32_t block = First + k * Per; all && block < First + (k + 1) * Per; ++block) {
+            all = All_Starters(Blocks, block);
+        }
+        if (all) {
+            ranges |= std::uint64_t{1} << k;
+        }
+    }
+    return ranges;
+}
+
+// Fills a slot for the prefix of the character at At (not ASCII) when none holds it: a lead
+// slot for a two-unit lead (its characters' bits) or a three-unit lead met for the first time
+// (the blocks of 64 code points it begins that hold only unchanged starters), else a pair slot
+// for the lead and the second unit (the bits of a three-unit character, or the blocks of a
+// four-unit one). A lead that no valid character begins with is left alone.
+void Learn_Prefix(Prefix_Slots& Slots, const UTF8_Code_Unit* At,
+                  const std::uint16_t* Blocks) noexcept {
+    const UTF8_Code_Unit lead = At[0];
+    if (lead < 0xC2 || lead > 0xF4) {
+        return;
+    }
+    if (lead < 0xF0) {
+        bool known = false;
+        for (unsigned slot = 0; slot < Slots.Leads_Used; ++slot) {
+            known = known || Slots.Leads[slot].First[0] == lead;
+        }
+        if (!known) {
+            Block_Bits bits;
+            if (lead < 0xE0) {
+                bits = Bits_Of(Blocks, lead & 0x1Fu);
+            } else {
+                bits.Starters = Starter_Ranges(Blocks, (lead & 0x0Fu) << 6, 1, 0);
+            }
+            Slots.Leads[Slots.Next_Lead].Set(bits.Starters, bits.Marks, lead, 0);
+            Slots.Leads_Used = std::max(Slots.Leads_Used, Slots.Next_Lead + 1);
+            Slots.Next_Lead =
+                Slots.Next_Lead + 1 == Prefix_Slots::Lead_Count ? 1 : Slots.Next_Lead + 1;
+            return;
+        }
+        if (lead < 0xE0) {
+            return;
+        }
+    }
+    const UTF8_Code_Unit second = At[1];
+    for (unsigned slot = 0; slot < Slots.Pairs_Used; ++slot) {
+        if (Slots.Pairs[slot].First[0] == lead && Slots.Pairs[slot].Second[0] == second) {
+            return;
+        }
+    }
+    Block_Bits bits;
+    if (lead < 0xF0) {
+        bits = Bits_Of(Blocks, ((lead & 0x0Fu) << 6) | (second & 0x3Fu));
+    } else {
+        bits.Starters =
+            Starter_Ranges(Blocks, ((lead & 0x07u) << 12) | ((second & 0x3Fu) << 6), 1, 0);
+    }
+    Slots.Pairs[Slots.Next_Pair].Set(bits.Starters, bits.Marks, lead, second);
+    Slots.Pairs_Used = std::max(Slots.Pairs_Used, Slots.Next_Pair + 1);
+    Slots.Next_Pair = (Slots.Next_Pair + 1) % Prefix_Slots::Pair_Count;
+}
+
 // The block steps of the quick check: each takes blocks of code units in which every lead is
 // ASCII or a starter lead or, for the AVX2 step, a lead of a character whose key passes the
 // level (Level: the class of the last character taken plus one). Each returns the position of
@@ -210,23 +360,43 @@ struct Starter_Lead_Set {
 // position where it stopped (possibly inside a character). Characters counts the characters
 // taken.
 #if defined(__x86_64__)
-// Blocks of 32 code units, classified by Set; the leads that are not starter leads are looked
-// up one by one, and the first whose key is below the level ends the step. At least 36 code
-// units must be left, so that the lookups read inside the text.
-// More other leads than this in a block end the step: they are taken faster one at a time.
+// Blocks of 32 code units. A lead is classified by Set (a starter lead) or by a slot (an
+// unchanged starter, or an unchanged mark); a mark right after a starter passes any level.
+// The other leads (a character no slot classifies, a mark after a mark, a mark first in the
+// block after one) are looked up one by one, and the first whose key is below the level ends
+// the step. At least 36 code units must be left, so that the lookups read inside the text.
+// More lookups than this in a block end the step: they are taken faster one at a time.
 constexpr int Max_Looked_Up = 4;
+// Up to this many leads that are not starter leads are looked up without the slots.
+constexpr int Max_Looked_Directly = 2;
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i
+Load(const std::array<std::uint8_t, 32>& Bytes) noexcept {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(Bytes.data()));
+}
+// 0xFF in the bytes of Bytes that have the bit of Bit set, 0 in the others.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Has(__m256i Bytes,
+                                                               __m256i Bit) noexcept {
+    return _mm256_cmpeq_epi8(_mm256_and_si256(Bytes, Bit), Bit);
+}
 [[gnu::target("avx2,bmi,popcnt")]] const UTF8_Code_Unit*
 Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Starter_Lead_Set& Set,
-                 const std::uint16_t* Blocks, std::int64_t& Characters,
-                 std::uint32_t& Level) noexcept {
+                 Prefix_Slots& Slots, const std::uint16_t* Blocks, bool After_Stop,
+                 std::int64_t& Characters, std::uint32_t& Level) noexcept {
     const __m256i rows = _mm256_broadcastsi128_si256(
         _mm_load_si128(reinterpret_cast<const __m128i*>(Set.Rows.data())));
     const __m256i columns = _mm256_broadcastsi128_si256(
         _mm_load_si128(reinterpret_cast<const __m128i*>(Set.Columns.data())));
     const __m256i low_half = _mm256_set1_epi8(0x0F);
+    const __m256i low_two = _mm256_set1_epi8(0x03);
+    // The starter bit of a value by its low two bits (the mark bit is the one above).
+    const __m256i bit_of = _mm256_setr_epi8(1, 4, 16, 64, 1, 4, 16, 64, 1, 4, 16, 64, 1, 4, 16, 64,
+                                            1, 4, 16, 64, 1, 4, 16, 64, 1, 4, 16, 64, 1, 4, 16, 64);
+    // Leads of three and four units (0xE0 and above, as signed values above -33).
+    const __m256i wide_limit = _mm256_set1_epi8(-33);
     const __m256i continuation_limit = _mm256_set1_epi8(-65);
     std::int64_t characters = Characters;
     std::uint32_t level = Level;
+    bool first_block = After_Stop;
     while (End - P >= 36) {
         const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P));
         const __m256i row =
@@ -236,13 +406,103 @@ Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Start
             _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(row, column), row)));
         const auto leads = static_cast<std::uint32_t>(
             _mm256_movemask_epi8(_mm256_cmpgt_epi8(units, continuation_limit)));
-        // Many other leads: the step ends at the first.
+        // Only ASCII and starter leads: the block is taken.
+        if (others == 0) {
+            level = leads != 0 ? 1u : level;
+            characters += __builtin_popcount(leads);
+            P += 32;
+            continue;
+        }
+        // The first block after a stop of the scan (After_Stop) is often where text that needs
+        // work stops again: its first other lead is looked up before anything else is done.
+        if (first_block) {
+            first_block = false;
+            const auto at = static_cast<unsigned>(__builtin_ctz(others));
+            const std::uint32_t before = leads & ((1u << at) - 1u);
+            const std::uint32_t level_before = before != 0 ? 1u : level;
+            if (Key_At(P + at, Blocks) < level_before) {
+                Characters = characters + __builtin_popcount(before);
+                Level = level_before;
+                return P + at;
+            }
+        }
+        std::uint32_t marks = 0;
+        // A few other leads are looked up at once: classifying them costs more.
+        if (__builtin_popcount(others) > Max_Looked_Directly) {
+            // The slots: the byte of each lead's bits, by its second unit (lead slots) or its
+            // third (pair slots); the matches of different slots are disjoint. The pair slots
+            // only when a lead of three or four units is to be classified.
+            const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + 1));
+            const __m256i second_byte = _mm256_and_si256(_mm256_srli_epi16(second, 2), low_half);
+            __m256i lead_bits = _mm256_setzero_si256();
+            for (unsigned slot = 0; slot < Slots.Leads_Used; ++slot) {
+                const __m256i match = _mm256_cmpeq_epi8(units, Load(Slots.Leads[slot].First));
+                lead_bits = _mm256_or_si256(
+                    lead_bits,
+                    _mm256_and_si256(
+                        match, _mm256_shuffle_epi8(Load(Slots.Leads[slot].Bits), second_byte)));
+            }
+            const __m256i second_starter =
+                _mm256_shuffle_epi8(bit_of, _mm256_and_si256(second, low_two));
+            __m256i starter_bytes = Has(lead_bits, second_starter);
+            __m256i mark_bytes = Has(lead_bits, _mm256_add_epi8(second_starter, second_starter));
+            const auto wide = static_cast<std::uint32_t>(
+                _mm256_movemask_epi8(_mm256_cmpgt_epi8(units, wide_limit)));
+            if ((others & wide) != 0 && Slots.Pairs_Used != 0) {
+                const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + 2));
+                const __m256i third_byte = _mm256_and_si256(_mm256_srli_epi16(third, 2), low_half);
+                __m256i pair_bits = _mm256_setzero_si256();
+                for (unsigned slot = 0; slot < Slots.Pairs_Used; ++slot) {
+                    const __m256i match =
+                        _mm256_and_si256(_mm256_cmpeq_epi8(units, Load(Slots.Pairs[slot].First)),
+                                         _mm256_cmpeq_epi8(second, Load(Slots.Pairs[slot].Second)));
+                    pair_bits = _mm256_or_si256(
+                        pair_bits,
+                        _mm256_and_si256(
+                            match, _mm256_shuffle_epi8(Load(Slots.Pairs[slot].Bits), third_byte)));
+                }
+                const __m256i third_starter =
+                    _mm256_shuffle_epi8(bit_of, _mm256_and_si256(third, low_two));
+                starter_bytes = _mm256_or_si256(starter_bytes, Has(pair_bits, third_starter));
+                mark_bytes = _mm256_or_si256(
+                    mark_bytes, Has(pair_bits, _mm256_add_epi8(third_starter, third_starter)));
+            }
+            const auto starters = static_cast<std::uint32_t>(_mm256_movemask_epi8(starter_bytes));
+            marks = static_cast<std::uint32_t>(_mm256_movemask_epi8(mark_bytes)) & others;
+            others &= ~starters & ~marks;
+            if (others != 0) {
+                Learn_Prefix(Slots, P + __builtin_ctz(others), Blocks);
+            }
+            // A mark right after a character that is not a starter is looked up (their
+            // classes may be out of order), and so is a mark first in the block when the level
+            // is not that of a starter. The leads right after those characters: the carry of
+            // one added after each one's lead runs through its continuation units to the next
+            // lead.
+            const std::uint64_t continuations = ~leads;
+            const auto after_others = static_cast<std::uint32_t>(
+                (continuations + (std::uint64_t{marks | others} << 1)) & ~continuations);
+            others |= marks & after_others;
+            if (level != 1) {
+                others |= marks & leads & (0u - leads);
+            }
+        }
+        // The level after the last of the leads Taken: 1 after a starter; after a mark, its
+        // class plus one (a mark classified by a slot is looked up here).
+        const auto level_after = [&](std::uint32_t Taken) {
+            if (marks == 0) {
+                return 1u;
+            }
+            const auto last = static_cast<unsigned>(31 - __builtin_clz(Taken));
+            return ((marks >> last) & 1u) != 0 ? Key_At(P + last, Blocks) & Tables::Level_Mask : 1u;
+        };
+        // Many lookups: the step ends at the first.
         if (others != 0 && __builtin_popcount(others) > Max_Looked_Up) {
             const auto at = static_cast<unsigned>(__builtin_ctz(others));
-            if ((leads & ((1u << at) - 1u)) != 0) {
-                level = 1;
+            const std::uint32_t before = leads & ((1u << at) - 1u);
+            if (before != 0) {
+                level = level_after(before);
             }
-            Characters = characters + __builtin_popcount(leads & ((1u << at) - 1u));
+            Characters = characters + __builtin_popcount(before);
             Level = level;
             return P + at;
         }
@@ -250,9 +510,10 @@ Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Start
         unsigned from = 0;
         while (others != 0) {
             const auto at = static_cast<unsigned>(__builtin_ctz(others));
-            // A starter between the last character looked up and this one.
-            if (((leads >> from) & ((1u << (at - from)) - 1u)) != 0) {
-                level = 1;
+            // Characters between the last one looked up and this one.
+            const std::uint32_t between = leads & ((1u << at) - 1u) & ~((1u << from) - 1u);
+            if (between != 0) {
+                level = level_after(between);
             }
             const std::uint32_t key = Key_At(P + at, Blocks);
             if (key < level) {
@@ -265,7 +526,7 @@ Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Start
             others &= others - 1;
         }
         if (from < 32 && (leads >> from) != 0) {
-            level = 1;
+            level = level_after(leads & ~((1u << from) - 1u));
         }
         characters += __builtin_popcount(leads);
         P += 32;
@@ -275,9 +536,12 @@ Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Start
     return P;
 }
 
+// Set QORVI_NORMALIZATION_NO_AVX2 (to anything) in the environment to take the step for
+// processors without AVX2 (the tests do, so that it is checked on every machine).
 const bool has_avx2 = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
+    return __builtin_cpu_supports("avx2") != 0 &&
+           std::getenv("QORVI_NORMALIZATION_NO_AVX2") == nullptr;
 }();
 #endif
 
@@ -334,7 +598,9 @@ public:
     // Form: 0 .. 3 for D, C, KD and KC.
     explicit Quick_Check(std::size_t Form) noexcept
         : blocks_(Tables::Quick_Check_Blocks.data() + Form * Tables::UTF8_Block_Count),
-          set_(Tables::Starter_Leads[Form]) {}
+          set_(Tables::Starter_Leads[Form]) {
+        slots_.Leads[0].Set(Tables::F0_Starter_Ranges[Form], 0, 0xF0, 0);
+    }
 
     // Takes the characters from Position into the run: Characters counts them and Last_Class
     // is the class of the last one. Stops before the first character that needs work, before
@@ -344,7 +610,7 @@ public:
     // work.
     bool Scan(const UTF8_Code_Unit* Text, UTF8_Code_Unit_Offset Size,
               UTF8_Code_Unit_Offset& Position, std::int64_t& Characters,
-              std::uint32_t& Last_Class) const noexcept {
+              std::uint32_t& Last_Class) noexcept {
         if (Size - Position < 4) {
             return false;
         }
@@ -357,11 +623,14 @@ public:
         std::uint32_t level = Last_Class + 1;
         bool work = false;
         // The block skip is tried first, then again every Period characters taken one at a
-        // time when the last one is a starter; Period doubles each time the skip takes less than
-        // a block (text where other characters come often, such as kana among kanji, is then
-        // taken one character at a time, without the branches of alternating between the two).
+        // time (the AVX2 skip goes on from any level; the other takes only starters, which
+        // pass any level); Period doubles each time the skip takes less than a block (text
+        // where other characters come often is then taken one character at a time, without
+        // the branches of alternating between the two).
         unsigned period = Min_Period;
         unsigned countdown = 0;
+        // The first skip follows the engine's work on a character (or the start of the text).
+        bool after_stop = true;
         // One character's key against the level: false (the character needs work) or true (it
         // is taken, and its key gives the new level).
         const auto take = [&](std::uint32_t block, std::uint32_t low) {
@@ -375,22 +644,20 @@ public:
         };
         while (!work) {
             if (countdown == 0) {
+                const UTF8_Code_Unit* const from = p;
+                // Kept apart, so that the loop's own count and level stay in registers.
+                std::int64_t taken = 0;
+                std::uint32_t block_level = level;
+                p = Take_Blocks(p, end, after_stop, taken, block_level);
+                after_stop = false;
+                characters += taken;
+                level = block_level;
+                period = p - from >= Skip_Gain ? Min_Period : std::min(period * 2, Max_Period);
                 countdown = period;
-                if (level == 1) {
-                    const UTF8_Code_Unit* const from = p;
-                    // Kept apart, so that the loop's own count and level stay in registers.
-                    std::int64_t taken = 0;
-                    std::uint32_t block_level = level;
-                    p = Take_Blocks(p, end, taken, block_level);
-                    characters += taken;
-                    level = block_level;
-                    period = p - from >= Skip_Gain ? Min_Period : std::min(period * 2, Max_Period);
-                    countdown = period;
-                    // Fewer than a block left: the skip may have stopped inside a character,
-                    // whose lead it took.
-                    while (p < end && (*p & 0xC0u) == 0x80u) {
-                        ++p;
-                    }
+                // Fewer than a block left: the skip may have stopped inside a character,
+                // whose lead it took.
+                while (p < end && (*p & 0xC0u) == 0x80u) {
+                    ++p;
                 }
             }
             if (p >= limit) {
@@ -455,18 +722,20 @@ private:
     static constexpr std::ptrdiff_t Skip_Gain = 16;
 
     const UTF8_Code_Unit* Take_Blocks(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End,
-                                      std::int64_t& Characters,
-                                      std::uint32_t& Level) const noexcept {
+                                      bool After_Stop, std::int64_t& Characters,
+                                      std::uint32_t& Level) noexcept {
 #if defined(__x86_64__)
         if (has_avx2) {
-            return Take_Blocks_AVX2(P, End, set_, blocks_, Characters, Level);
+            return Take_Blocks_AVX2(P, End, set_, slots_, blocks_, After_Stop, Characters, Level);
         }
 #endif
+        (void)After_Stop;
         return Take_Blocks_Below(P, End, set_, Characters, Level);
     }
 
     const std::uint16_t* blocks_;
     Starter_Lead_Set set_;
+    Prefix_Slots slots_;
 };
 
 // The quick check of the form an engine computes: Index is Canonical_Index or
@@ -486,16 +755,40 @@ std::optional<Quick_Check> Quick_Check_Of(const Mapping_Data_Offset_Array& Index
 // The engine's state: its index, its source, its result and the work buffer.
 class Engine {
 public:
-    Engine(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Array& Index,
-           UTF8_String_Data& Result)
-        : source_(Source), index_(Index), out_(Result),
+    // Compose: the engine computes a composed form (else a decomposed one).
+    Engine(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Array& Index, bool Compose)
+        : source_(Source), index_(Index), quick_check_(Quick_Check_Of(Index, Compose)),
           size_(static_cast<UTF8_Code_Unit_Offset>(Source.size())) {}
 
-    // Converts the whole source: to a decomposed form (Compose false) or a composed one.
+    // Takes the characters already in the form from the start of the source, before any result
+    // is made: true when the whole source is in the form. Convert then goes on from where it
+    // stopped. Compose must be the constructor's.
     template <bool Compose>
-    void Convert();
+    bool Take_Prefix() {
+        Pending_Work work{};
+        return !Take_Run<Compose>(position_, work);
+    }
+
+    // Converts the (rest of the) source, appending the result to Result (empty, non-null and
+    // exclusively owned).
+    template <bool Compose>
+    void Convert(UTF8_String_Data& Result);
 
 private:
+    // The character that needs work where a run stops: the position after it, its code point
+    // and its record.
+    struct Pending_Work {
+        UTF8_Code_Unit_Offset Next;
+        Virtual_Character Code;
+        Mapping_Information Record;
+    };
+
+    // Extends the pending run from Position over the characters already in the form. Returns
+    // true when it stopped before a character that needs work (at Position, described in Work),
+    // false at the end of the source.
+    template <bool Compose>
+    inline bool Take_Run(UTF8_Code_Unit_Offset& Position, Pending_Work& Work);
+
     Mapping_Information Record(Virtual_Character Code) const {
         return Get_Mapping_Information(index_, Code);
     }
@@ -517,13 +810,13 @@ private:
     }
 
     UTF8_Code_Unit_Array Result_Units() const noexcept {
-        return {out_.Data(), static_cast<std::size_t>(out_.Size())};
+        return {out_->Data(), static_cast<std::size_t>(out_->Size())};
     }
 
     // Copies the pending run, the source bytes Run_Start .. End - 1, into the result.
     void Flush_Run(UTF8_Code_Unit_Offset End) {
         if (End > run_start_) {
-            out_.Append(source_.data() + run_start_, End - run_start_, run_characters_);
+            out_->Append(source_.data() + run_start_, End - run_start_, run_characters_);
         }
         run_characters_ = 0;
     }
@@ -541,10 +834,10 @@ private:
 
     void Append_Hangul_Jamo(Virtual_Character Code) {
         const Virtual_Character s = Code - S_Base;
-        out_.Append_Character(L_Base + s / N_Count);
-        out_.Append_Character(V_Base + (s % N_Count) / T_Count);
+        out_->Append_Character(L_Base + s / N_Count);
+        out_->Append_Character(V_Base + (s % N_Count) / T_Count);
         if (s % T_Count != 0) {
-            out_.Append_Character(T_Base + s % T_Count);
+            out_->Append_Character(T_Base + s % T_Count);
         }
     }
 
@@ -596,8 +889,12 @@ private:
 
     UTF8_Code_Unit_Array source_;
     const Mapping_Data_Offset_Array& index_;
-    Text_Builder out_;
+    std::optional<Quick_Check> quick_check_;
+    // Made by Convert.
+    std::optional<Text_Builder> out_;
     UTF8_Code_Unit_Offset size_;
+    // Where the run taken before any result stopped.
+    UTF8_Code_Unit_Offset position_ = 0;
     UTF8_Code_Unit_Offset run_start_ = 0;
     std::int64_t run_characters_ = 0;
     std::uint32_t last_class_ = 0;
@@ -700,20 +997,20 @@ std::uint32_t Engine::Write_Buffer() {
         return 0;
     }
     UTF8_Code_Unit* at =
-        out_.Reserve(Checked::Multiply(static_cast<UTF8_Code_Unit_Count>(std::min<std::size_t>(
-                                           count, static_cast<std::size_t>(Character_Count_Last))),
-                                       4));
+        out_->Reserve(Checked::Multiply(static_cast<UTF8_Code_Unit_Count>(std::min<std::size_t>(
+                                            count, static_cast<std::size_t>(Character_Count_Last))),
+                                        4));
     UTF8_Code_Unit_Count written = 0;
     for (std::size_t i = 0; i < count; ++i) {
         written += UTF8_Encoding::Encode(items[i].Code, at + written);
     }
-    out_.Commit(written, static_cast<std::int64_t>(count));
+    out_->Commit(written, static_cast<std::int64_t>(count));
     return items[count - 1].CCC();
 }
 
 void Engine::Take_Back_Tail(bool By_Starter_Bit, bool Decompose_Tail) {
     const UTF8_Code_Unit_Array result = Result_Units();
-    UTF8_Code_Unit_Offset tail = out_.Size();
+    UTF8_Code_Unit_Offset tail = out_->Size();
     std::int64_t characters = 0;
     while (tail > 0) {
         UTF8_Code_Unit_Offset before = tail;
@@ -729,7 +1026,7 @@ void Engine::Take_Back_Tail(bool By_Starter_Bit, bool Decompose_Tail) {
             break; // the starter is taken back too: what follows may compose with it
         }
     }
-    for (UTF8_Code_Unit_Offset offset = tail; offset < out_.Size();) {
+    for (UTF8_Code_Unit_Offset offset = tail; offset < out_->Size();) {
         const Virtual_Character code = UTF8_Encoding::Unchecked_Decode_Forward(result, offset);
         const Mapping_Information record = Record(code);
         if (Decompose_Tail) {
@@ -738,7 +1035,7 @@ void Engine::Take_Back_Tail(bool By_Starter_Bit, bool Decompose_Tail) {
             buffer_.Push({code, record});
         }
     }
-    out_.Truncate(tail, characters);
+    out_->Truncate(tail, characters);
 }
 
 bool Engine::Is_Composition_Boundary(const Mapping_Information& Record) const {
@@ -823,7 +1120,7 @@ bool Engine::Append_Starter_Decomposition(const Mapping_Information& Record) {
             return false;
         }
     }
-    out_.Append(stored.data(), Record.Size(), Record.Length());
+    out_->Append(stored.data(), Record.Size(), Record.Length());
     last_class_ = 0;
     return true;
 }
@@ -835,10 +1132,10 @@ bool Engine::Compose_With_Last(Virtual_Character Code, const Mapping_Information
     // the marks of L's decomposition, composing it with L gives the same as decomposing L
     // again and composing the whole (L is in composed form).
     if (Record.Composition_QC() != Composition_Quick_Check::MAYBE || Record.Size() != 0 ||
-        out_.Size() == 0) {
+        out_->Size() == 0) {
         return false;
     }
-    UTF8_Code_Unit_Offset before = out_.Size();
+    UTF8_Code_Unit_Offset before = out_->Size();
     const Virtual_Character last = UTF8_Encoding::Unchecked_Backward_Decode(Result_Units(), before);
     const Mapping_Information last_record = this->Record(last);
     if (last_record.CCC() != 0 || !last_record.Starter() ||
@@ -847,11 +1144,11 @@ bool Engine::Compose_With_Last(Virtual_Character Code, const Mapping_Information
     }
     const Virtual_Character composite = Composite_Of({last, last_record}, {Code, Record});
     if (composite == 0) {
-        out_.Append(source_.data() + Position, Next - Position, 1);
+        out_->Append(source_.data() + Position, Next - Position, 1);
         last_class_ = Record.CCC();
     } else {
-        out_.Truncate(before, 1);
-        out_.Append_Character(composite);
+        out_->Truncate(before, 1);
+        out_->Append_Character(composite);
         last_class_ = 0;
     }
     return true;
@@ -873,91 +1170,98 @@ bool Engine::Stays_In_Run(Virtual_Character Code, const Mapping_Information& Rec
 }
 
 template <bool Compose>
-void Engine::Convert() {
+inline bool Engine::Take_Run(UTF8_Code_Unit_Offset& Position, Pending_Work& Work) {
     // The record bits of a character that stays as it is and is a starter.
     constexpr std::uint64_t starter_mask = Compose ? Composition_Mask : Decomposition_Mask;
     constexpr std::uint64_t unchanged_starter =
         Compose ? Unchanged_Composition_Starter : Unchanged_Decomposition_Starter;
-    const std::optional<Quick_Check> quick_check = Quick_Check_Of(index_, Compose);
     const UTF8_Code_Unit* text = source_.data();
-    UTF8_Code_Unit_Offset position = 0;
+    UTF8_Code_Unit_Offset position = Position;
+    // The run of characters already in the target form, with its state in locals.
+    std::int64_t characters = run_characters_;
+    std::uint32_t last_class = last_class_;
+    UTF8_Code_Unit_Offset next = position;
+    Virtual_Character code = 0;
+    Mapping_Information record{0};
+    bool needs_work = false;
+    Quick_Check* const quick_check = quick_check_ ? &*quick_check_ : nullptr;
     while (position < size_) {
-        // The run of characters already in the target form, with its state in locals.
-        std::int64_t characters = run_characters_;
-        std::uint32_t last_class = last_class_;
-        UTF8_Code_Unit_Offset next = position;
-        Virtual_Character code = 0;
-        Mapping_Information record{0};
-        bool needs_work = false;
-        while (position < size_) {
-            // The quick check takes what stays as it is; the character it stopped at and the
-            // last few code units go through the full checks below.
-            if (quick_check) {
-                if (quick_check->Scan(text, size_, position, characters, last_class)) {
-                    next = position;
-                    code = Decode(next);
-                    record = Source_Record(code);
-                    if constexpr (Compose) {
-                        if (position > run_start_ && Stays_In_Run(code, record, position)) {
-                            ++characters;
-                            last_class = record.CCC();
-                            position = next;
-                            continue;
-                        }
+        // The quick check takes what stays as it is; the character it stopped at and the
+        // last few code units go through the full checks below.
+        if (quick_check) {
+            if (quick_check->Scan(text, size_, position, characters, last_class)) {
+                next = position;
+                code = Decode(next);
+                record = Source_Record(code);
+                if constexpr (Compose) {
+                    if (position > run_start_ && Stays_In_Run(code, record, position)) {
+                        ++characters;
+                        last_class = record.CCC();
+                        position = next;
+                        continue;
                     }
-                    needs_work = true;
-                    break;
                 }
-                if (position >= size_) {
-                    break;
-                }
+                needs_work = true;
+                break;
             }
-            if (text[position] < 0x80) {
-                const UTF8_Code_Unit_Offset end = Skip_ASCII(text, size_, position);
-                characters += end - position;
-                last_class = 0;
-                position = end;
-                continue;
+            if (position >= size_) {
+                break;
             }
-            UTF8_Code_Unit_Offset after = position;
-            const Virtual_Character character = Decode(after);
-            record = Source_Record(character);
-            if ((record.Raw & starter_mask) == unchanged_starter) {
-                ++characters;
-                last_class = 0;
-                position = after;
-                continue;
-            }
-            // A mark the form leaves as it is stays where it is unless it must move before
-            // the last one.
-            const bool unchanged = Compose ? record.Composition_QC() == Composition_Quick_Check::YES
-                                           : record.Decomposition_QC();
-            if (unchanged && record.CCC() >= last_class) {
-                ++characters;
-                last_class = record.CCC();
-                position = after;
-                continue;
-            }
-            next = after;
-            code = character;
-            needs_work = true;
-            break;
         }
-        run_characters_ = characters;
-        last_class_ = last_class;
-        if (!needs_work) {
-            break;
+        if (text[position] < 0x80) {
+            const UTF8_Code_Unit_Offset end = Skip_ASCII(text, size_, position);
+            characters += end - position;
+            last_class = 0;
+            position = end;
+            continue;
         }
+        UTF8_Code_Unit_Offset after = position;
+        const Virtual_Character character = Decode(after);
+        record = Source_Record(character);
+        if ((record.Raw & starter_mask) == unchanged_starter) {
+            ++characters;
+            last_class = 0;
+            position = after;
+            continue;
+        }
+        // A mark the form leaves as it is stays where it is unless it must move before
+        // the last one.
+        const bool unchanged = Compose ? record.Composition_QC() == Composition_Quick_Check::YES
+                                       : record.Decomposition_QC();
+        if (unchanged && record.CCC() >= last_class) {
+            ++characters;
+            last_class = record.CCC();
+            position = after;
+            continue;
+        }
+        next = after;
+        code = character;
+        needs_work = true;
+        break;
+    }
+    run_characters_ = characters;
+    last_class_ = last_class;
+    Position = position;
+    Work = {next, code, record};
+    return needs_work;
+}
+
+template <bool Compose>
+void Engine::Convert(UTF8_String_Data& Result) {
+    out_.emplace(Result);
+    UTF8_Code_Unit_Offset position = position_;
+    Pending_Work work{};
+    while (position < size_ && Take_Run<Compose>(position, work)) {
         Flush_Run(position);
         if constexpr (Compose) {
-            position = Compose_At(position, next, code, record);
+            position = Compose_At(position, work.Next, work.Code, work.Record);
         } else {
-            position = Decompose_At(position, next, code, record);
+            position = Decompose_At(position, work.Next, work.Code, work.Record);
         }
         run_start_ = position;
     }
     Flush_Run(size_);
-    out_.Finish();
+    out_->Finish();
 }
 
 UTF8_Code_Unit_Offset Engine::Decompose_At(UTF8_Code_Unit_Offset Position,
@@ -973,12 +1277,12 @@ UTF8_Code_Unit_Offset Engine::Decompose_At(UTF8_Code_Unit_Offset Position,
     } else if (Record.Size() == 0) {
         // No stored decomposition although the quick check says one is needed: the
         // character is kept as it stands.
-        out_.Append(source_.data() + Position, Next - Position, 1);
+        out_->Append(source_.data() + Position, Next - Position, 1);
         last_class_ = Record.CCC();
     } else if (Record.First_CCC() != 0 && Record.First_CCC() < last_class_) {
         return Reorder_Marks(Position);
     } else {
-        out_.Append(Stored_Decomposition(Record), Record.Size(), Record.Length());
+        out_->Append(Stored_Decomposition(Record), Record.Size(), Record.Length());
         last_class_ = Record.Last_CCC();
     }
     return Next;
@@ -997,33 +1301,54 @@ UTF8_Code_Unit_Offset Engine::Compose_At(UTF8_Code_Unit_Offset Position, UTF8_Co
 
 void Decompose(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Array& Index,
                UTF8_String_Data& Result) {
-    Engine(Source, Index, Result).Convert<false>();
+    Engine(Source, Index, false).Convert<false>(Result);
 }
 
 void Decompose_And_Compose(UTF8_Code_Unit_Array Source, const Mapping_Data_Offset_Array& Index,
                            UTF8_String_Data& Result) {
-    Engine(Source, Index, Result).Convert<true>();
+    Engine(Source, Index, true).Convert<true>(Result);
 }
 
 void Normalize(const UTF8_String_Data& Data, Normalization_Form Form, UTF8_String_Data& Result) {
     if (static_cast<unsigned>(Form) > 3) {
         throw Constraint_Error("Normalization_Form value out of range");
     }
-    UTF8_Text_Builders::Convert_Text(Data, Result, [&](UTF8_Code_Unit_Array Units) {
-        switch (Form) {
-        case Normalization_Form::NORMALIZATION_FORM_D:
-            Decompose(Units, Tables::Canonical_Index, Result);
-            break;
-        case Normalization_Form::NORMALIZATION_FORM_C:
-            Decompose_And_Compose(Units, Tables::Canonical_Index, Result);
-            break;
-        case Normalization_Form::NORMALIZATION_FORM_KD:
-            Decompose(Units, Tables::Compatibility_Index, Result);
-            break;
-        case Normalization_Form::NORMALIZATION_FORM_KC:
-            Decompose_And_Compose(Units, Tables::Compatibility_Index, Result);
-            break;
+    const bool compose = Form == Normalization_Form::NORMALIZATION_FORM_C ||
+                         Form == Normalization_Form::NORMALIZATION_FORM_KC;
+    const Mapping_Data_Offset_Array& index =
+        Form == Normalization_Form::NORMALIZATION_FORM_D ||
+                Form == Normalization_Form::NORMALIZATION_FORM_C
+            ? Tables::Canonical_Index
+            : Tables::Compatibility_Index;
+    if (UTF8_Strings::Is_SSO(Data) || Data.Size == 0) {
+        UTF8_Text_Builders::Convert_Text(Data, Result, [&](UTF8_Code_Unit_Array Units) {
+            Engine engine(Units, index, compose);
+            compose ? engine.Convert<true>(Result) : engine.Convert<false>(Result);
+        });
+        return;
+    }
+    // Text in storage is scanned before a result is made: text already in the form is shared
+    // with the result, not copied; other text is converted from where the scan stopped (when
+    // Result is Data, Convert_Text takes the text over, and its code units stay where they are).
+    Engine engine(UTF8_Strings::Code_Units(Data), index, compose);
+    bool in_form = false;
+    try {
+        in_form = compose ? engine.Take_Prefix<true>() : engine.Take_Prefix<false>();
+    } catch (...) {
+        if (&Data == &Result) {
+            UTF8_Strings::Unreference(Result);
         }
+        throw;
+    }
+    if (in_form) {
+        if (&Data != &Result) {
+            std::memcpy(static_cast<void*>(&Result), &Data, sizeof Result);
+            UTF8_Strings::Reference(Result);
+        }
+        return;
+    }
+    UTF8_Text_Builders::Convert_Text(Data, Result, [&](UTF8_Code_Unit_Array) {
+        compose ? engine.Convert<true>(Result) : engine.Convert<false>(Result);
     });
 }
 

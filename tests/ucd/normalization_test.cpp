@@ -277,7 +277,33 @@ TEST(Normalization_Tables, QuickCheckKeysOfEveryCodePoint) {
             }
         }
         EXPECT_EQ(Tables::Starter_Leads.at(form), expected_leads) << "form " << form;
+        // Lead 0xF0 by its second code unit: U+(S - 0x80) * 0x1000 .. +0xFFF.
+        std::uint64_t expected_ranges = 0;
+        for (unsigned second = 0x90; second <= 0xBF; ++second) {
+            const char32_t first = (second - 0x80) << 12;
+            bool all = true;
+            for (char32_t c = first; c <= first + 0xFFF && all; ++c) {
+                all = starter[c];
+            }
+            expected_ranges |= all ? std::uint64_t{1} << (second - 0x80) : 0;
+        }
+        EXPECT_EQ(Tables::F0_Starter_Ranges.at(form), expected_ranges) << "form " << form;
     }
+    // The one block of keys that are all Starter_Key.
+    std::vector<std::size_t> all_starter_blocks;
+    for (std::size_t block = 0; block < Tables::Quick_Check_Key_Size / 64; ++block) {
+        if (std::all_of(Tables::Quick_Check_Keys.begin() + static_cast<std::ptrdiff_t>(block * 64),
+                        Tables::Quick_Check_Keys.begin() +
+                            static_cast<std::ptrdiff_t>(block * 64 + 64),
+                        [](std::uint8_t key) { return key == Tables::Starter_Key; })) {
+            all_starter_blocks.push_back(block);
+        }
+    }
+    ASSERT_EQ(all_starter_blocks.size(), 1u);
+    EXPECT_EQ(Tables::Starter_Key_Block, all_starter_blocks[0]);
+    // Emoji (U+1F000 ..) stay in the canonical forms; U+1F100 .. changes in the others.
+    EXPECT_TRUE((Tables::F0_Starter_Ranges[0] >> (0x9F - 0x80)) & 1u);
+    EXPECT_FALSE((Tables::F0_Starter_Ranges[3] >> (0x9F - 0x80)) & 1u);
     EXPECT_EQ(mismatches.count(), 0u) << mismatches.text();
     // Cyrillic letters stay as they are in form C, not in form D (U+0419 decomposes); the
     // ideographs of U+4E00 .. U+9FFF stay in every form.
@@ -466,6 +492,45 @@ TEST(Normalization_Engines, BadFormAndAliasing) {
     Strings::Unreference(data);
 }
 
+// Text in storage already in the form is shared with the result, not copied; text that needs
+// work, or is held in place, gets data of its own.
+TEST(Normalization_Engines, TextInFormIsShared) {
+    const std::int64_t segments = Strings::Allocated_Segments();
+    Strings::UTF8_String_Data composed;
+    ASSERT_TRUE(Strings::From_UTF_8_String(composed, "\xC3\x80 and some more text in storage"));
+    for (const Form form : {Form::NORMALIZATION_FORM_C, Form::NORMALIZATION_FORM_KC}) {
+        Strings::UTF8_String_Data result;
+        Normalize(composed, form, result);
+        EXPECT_EQ(result.Storage_Address, composed.Storage_Address);
+        EXPECT_EQ(result.Length, composed.Length);
+        EXPECT_EQ(Strings::Allocated_Segments(), segments + 1);
+        Strings::Unreference(result);
+    }
+    Strings::UTF8_String_Data decomposed;
+    Normalize(composed, Form::NORMALIZATION_FORM_D, decomposed);
+    EXPECT_NE(decomposed.Storage_Address, composed.Storage_Address);
+    EXPECT_EQ(Strings::To_String_View(decomposed), "A\xCC\x80 and some more text in storage");
+    // Data as Result: kept when in the form, replaced when not.
+    const auto* address = decomposed.Storage_Address;
+    Normalize(decomposed, Form::NORMALIZATION_FORM_D, decomposed);
+    EXPECT_EQ(decomposed.Storage_Address, address);
+    Normalize(decomposed, Form::NORMALIZATION_FORM_C, decomposed);
+    EXPECT_EQ(Strings::To_String_View(decomposed), Strings::To_String_View(composed));
+    EXPECT_EQ(decomposed.Length, composed.Length);
+    Strings::Unreference(decomposed);
+    // Text held in place is copied.
+    Strings::UTF8_String_Data short_text;
+    ASSERT_TRUE(Strings::From_UTF_8_String(short_text, "abc"));
+    Strings::UTF8_String_Data result;
+    Normalize(short_text, Form::NORMALIZATION_FORM_C, result);
+    EXPECT_EQ(Strings::To_String_View(result), "abc");
+    EXPECT_EQ(result.Storage_Address, result.Storage);
+    Strings::Unreference(result);
+    Strings::Unreference(short_text);
+    Strings::Unreference(composed);
+    EXPECT_EQ(Strings::Allocated_Segments(), segments);
+}
+
 // Results that grow far beyond the source's size, long runs of marks out of order (sorted,
 // not shuffled quadratically) and long stretches that need work, checked against a simple
 // reference computed here.
@@ -643,9 +708,22 @@ TEST(Normalization_Engines, QuickCheckStretchBoundaries) {
         {F::NORMALIZATION_FORM_KC, U"\uFB01\uFF0C", U"fi,"},
         {F::NORMALIZATION_FORM_C, U"\u212B\u0958", U"\u00C5\u0915\u093C"},
         {F::NORMALIZATION_FORM_D, U"\uAC01", U"\u1100\u1161\u11A8"},
+        // Characters whose lead the block step may classify by their next code unit: one
+        // that decomposes, marks out of order or in order after a letter, a mark of lower
+        // class after a nukta, and four-unit characters of a block that KC changes in part.
+        {F::NORMALIZATION_FORM_D, U"\u0439", U"\u0438\u0306"},
+        {F::NORMALIZATION_FORM_C, U"\u0438\u0306", U"\u0439"},
+        {F::NORMALIZATION_FORM_D, U"\u0628\u0651\u064E", U"\u0628\u064E\u0651"},
+        {F::NORMALIZATION_FORM_C, U"\u0628\u0651\u064E", U"\u0628\u064E\u0651"},
+        {F::NORMALIZATION_FORM_KC, U"\u0628\u064E\u0651\u0628", U"\u0628\u064E\u0651\u0628"},
+        {F::NORMALIZATION_FORM_D, U"\u0915\u093C\u094D", U"\u0915\u093C\u094D"},
+        {F::NORMALIZATION_FORM_D, U"\u0915\u094D\u093C", U"\u0915\u093C\u094D"},
+        {F::NORMALIZATION_FORM_KC, U"\U0001F1E6\U0001F130", U"\U0001F1E6A"},
+        {F::NORMALIZATION_FORM_KD, U"\u304C\U0001F130", U"\u304B\u3099A"},
     };
-    // Unchanged starters of one, two, three and four code units.
-    const std::u32string kinds = U"x\u0436\u4E2D\U0001F600";
+    // Unchanged starters of one, two, three and four code units (two of them for each of two
+    // and three).
+    const std::u32string kinds = U"x\u0436\u4E2D\U0001F600\u0628\u3042";
     const std::u32string rests[] = {U"", U"y", U"yz\u4E2D\u0436 "};
     std::size_t failures = 0;
     for (const auto& c : cases) {
@@ -664,6 +742,66 @@ TEST(Normalization_Engines, QuickCheckStretchBoundaries) {
         }
     }
     EXPECT_EQ(failures, 0u);
+}
+
+// Vocalized Arabic, where the block step takes letters and marks by their second code unit and
+// looks up a mark that follows a mark: a letter with two marks out of order, put after every
+// letter's marks in a text whose marks are in order, has them put in order wherever the
+// blocks end.
+TEST(Normalization_Engines, QuickCheckMarksAcrossBlocks) {
+    std::u32string in_order;
+    for (int i = 0; i < 300; ++i) {
+        in_order += i % 3 == 0 ? U"\u0628\u064E\u0651 " : U"\u0644\u0650";
+    }
+    for (const Form form : all_forms) {
+        EXPECT_TRUE(normalized(in_order, form) == in_order) << Qorvi::Implementation::Image(form);
+    }
+    std::size_t failures = 0;
+    for (std::size_t at = 0; at <= in_order.size(); ++at) {
+        if (at < in_order.size() && in_order[at] >= U'\u064B' && in_order[at] <= U'\u0652') {
+            continue; // inside a letter's marks: the marks would join
+        }
+        const std::u32string text =
+            in_order.substr(0, at) + U"\u0628\u0651\u064E" + in_order.substr(at);
+        const std::u32string expected =
+            in_order.substr(0, at) + U"\u0628\u064E\u0651" + in_order.substr(at);
+        for (const Form form : all_forms) {
+            if (normalized(text, form) != expected && failures++ < 10) {
+                ADD_FAILURE() << Qorvi::Implementation::Image(form) << " at " << at;
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0u);
+}
+
+// The engines trust their source, but a code unit that cannot start a character still ends the
+// scan (the block step included) and raises Program_Error in the full path, wherever it stands.
+TEST(Normalization_Engines, UnitThatCannotStartACharacter) {
+    namespace Engines = Qorvi::Implementation::UTF8_Normalization;
+    std::string letters;
+    for (int i = 0; i < 40; ++i) {
+        letters += i % 4 == 0 ? " " : "\xD0\xB6";
+    }
+    for (std::size_t at = 0; at <= letters.size(); ++at) {
+        if (at < letters.size() && (static_cast<unsigned char>(letters[at]) & 0xC0) == 0x80) {
+            continue;
+        }
+        for (const char* bad : {"\xFF", "\xC0\x80"}) {
+            const std::string text = letters.substr(0, at) + bad + letters.substr(at);
+            const Qorvi::Implementation::UTF8_Encoding::UTF8_Code_Unit_Array units(
+                reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+            for (const bool compose : {false, true}) {
+                Strings::UTF8_String_Data result;
+                Strings::Initialize(result, static_cast<Qorvi::UTF8_Code_Unit_Count>(text.size()));
+                EXPECT_THROW(
+                    compose ? Engines::Decompose_And_Compose(units, Tables::Canonical_Index, result)
+                            : Engines::Decompose(units, Tables::Canonical_Index, result),
+                    Qorvi::Program_Error)
+                    << "at " << at;
+                Strings::Unreference(result);
+            }
+        }
+    }
 }
 
 // The composing forms over every code point inside a long text, where the scan takes the

@@ -341,6 +341,9 @@ struct Quick_Check_Tables {
     std::vector<std::uint16_t> blocks;
     std::vector<std::uint8_t> keys;
     std::array<std::uint64_t, Quick_Check_Form_Count> starter_leads{};
+    std::array<std::uint64_t, Quick_Check_Form_Count> f0_starter_ranges{};
+    // The position (in blocks of 64) of the keys that are all Starter_Key; 0xFFFF when none.
+    std::uint16_t starter_key_block = 0xFFFF;
 };
 
 // The code points that valid UTF-8 begins with Lead (none for a code unit that cannot begin
@@ -403,6 +406,23 @@ build_quick_check_tables(const std::array<std::vector<std::uint64_t>, kind_count
                 tables.starter_leads[form] |= std::uint64_t{1} << (lead - 0xC0);
             }
         }
+        // Lead 0xF0 with the second unit S (0x90 .. 0xBF): U+(S - 0x80) * 0x1000 and the 4,095
+        // code points after it.
+        for (unsigned second = 0x90; second <= 0xBF; ++second) {
+            const char32_t first = (second - 0x80) << 12;
+            bool starters = true;
+            for (char32_t c = first; c <= first + 0xFFF && starters; ++c) {
+                starters = keys[c] == Starter_Key;
+            }
+            if (starters) {
+                tables.f0_starter_ranges[form] |= std::uint64_t{1} << (second - 0x80);
+            }
+        }
+    }
+    std::array<std::uint8_t, 64> all_starters;
+    all_starters.fill(Starter_Key);
+    if (const auto found = known.find(all_starters); found != known.end()) {
+        tables.starter_key_block = found->second;
     }
     return tables;
 }
@@ -487,6 +507,12 @@ void generate(const std::filesystem::path& ucd, const std::filesystem::path& out
     source.line();
     source.array("const Starter_Lead_Array Starter_Leads",
                  std::span<const std::uint64_t>(quick_check.starter_leads), 16, 2);
+    source.line();
+    source.array("const Starter_Lead_Array F0_Starter_Ranges",
+                 std::span<const std::uint64_t>(quick_check.f0_starter_ranges), 16, 2);
+    source.line();
+    source.line("const std::uint16_t Starter_Key_Block = " +
+                std::to_string(quick_check.starter_key_block) + ";");
     source.line();
     source.line("} // namespace Qorvi::Implementation::UCD_Normalization_UTF8");
     source.line();

@@ -134,6 +134,13 @@ using Starter_Lead_Array = std::array<std::uint64_t, Quick_Check_Form_Count>;
 extern QORVI_API const Quick_Check_Block_Array Quick_Check_Blocks;
 extern QORVI_API const Quick_Check_Key_Array Quick_Check_Keys;
 extern QORVI_API const Starter_Lead_Array Starter_Leads;
+// Per form, bit S - 0x80 set when every character that begins with the code units 0xF0, S (S
+// from 0x90 to 0xBF) is an unchanged starter.
+extern QORVI_API const Starter_Lead_Array F0_Starter_Ranges;
+// The position in Quick_Check_Keys, in blocks of 64 keys, of the block whose keys are all
+// Starter_Key (0xFFFF when there is none). Identical blocks are stored once, so a block of code
+// points holds only unchanged starters exactly when Quick_Check_Blocks gives this position.
+extern QORVI_API const std::uint16_t Starter_Key_Block;
 
 // Mapping_Data_Table_Raw seen as records; no copy is made.
 class Mapping_Data_Array {

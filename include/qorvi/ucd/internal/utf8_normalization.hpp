@@ -38,10 +38,12 @@ using UCD_Normalization_UTF8::Mapping_Data_Offset_Array;
 using UTF8_Encoding::UTF8_Code_Unit_Array;
 using UTF8_Strings::UTF8_String_Data;
 
-// Result (out) := Data in normalization form Form, in new data reserved at Data's byte size;
-// an empty Data gives empty, non-null data. A Form outside the four codes raises
-// Constraint_Error. On any exception Result is left null. Data may be Result: its text is then
-// replaced.
+// Result (out) := Data in normalization form Form. Text in storage (more than 15 code units)
+// that is already in the form is shared: Result becomes a second holder of Data's text, with
+// no copy. Other text is written into new data reserved at Data's byte size; an empty Data
+// gives empty, non-null data. A Form outside the four codes raises Constraint_Error. On any
+// exception Result is left null. Data may be Result: its text is then replaced (or kept, when
+// in the form).
 QORVI_API void Normalize(const UTF8_String_Data& Data, Normalization_Form Form,
                          UTF8_String_Data& Result);
 
