@@ -121,6 +121,61 @@ TEST(Grapheme_Cluster_Iterator_Conformance, EveryFullyQualifiedEmoji) {
     }
 }
 
+// Checks that the clusters of the concatenation of Clusters are those clusters: forward and
+// backward, by the iterator and by the range, and with forward and backward steps mixed.
+void expect_clusters(const std::vector<std::u32string>& clusters) {
+    std::u32string text;
+    std::vector<std::size_t> lengths;
+    for (const auto& cluster : clusters) {
+        text += cluster;
+        lengths.push_back(cluster.size());
+    }
+    SCOPED_TRACE("text of " + std::to_string(text.size()) + " characters");
+    const Virtual_String s(text);
+    const std::vector<Place> expected = expected_places(text, lengths);
+
+    std::vector<Place> forward;
+    for (auto it = Before_First_Grapheme_Cluster(s); it.Forward();) {
+        forward.push_back(place_of(it));
+    }
+    EXPECT_EQ(forward, expected);
+    std::vector<Place> backward;
+    for (auto it = After_Last_Grapheme_Cluster(s); it.Backward();) {
+        backward.insert(backward.begin(), place_of(it));
+    }
+    EXPECT_EQ(backward, expected);
+
+    std::vector<Place> range;
+    for (const auto& cluster : Grapheme_Clusters_Of(s)) {
+        range.push_back({cluster.First_Character_Index(), cluster.Last_Character_Index(),
+                         cluster.First_UTF8_Offset(), cluster.Last_UTF8_Offset(),
+                         cluster.First_UTF16_Offset(), cluster.Last_UTF16_Offset()});
+    }
+    EXPECT_EQ(range, expected);
+    std::vector<Place> range_backward;
+    const auto clusters_of = Grapheme_Clusters_Of(s);
+    for (auto it = clusters_of.end(); it != clusters_of.begin();) {
+        const auto cluster = *--it;
+        range_backward.insert(range_backward.begin(),
+                              {cluster.First_Character_Index(), cluster.Last_Character_Index(),
+                               cluster.First_UTF8_Offset(), cluster.Last_UTF8_Offset(),
+                               cluster.First_UTF16_Offset(), cluster.Last_UTF16_Offset()});
+    }
+    EXPECT_EQ(range_backward, expected);
+
+    // Forward and backward steps mixed: each cluster found again after a step back.
+    auto it = Before_First_Grapheme_Cluster(s);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(it.Forward());
+        if (i > 0) {
+            ASSERT_TRUE(it.Backward());
+            EXPECT_EQ(place_of(it), expected[i - 1]);
+            ASSERT_TRUE(it.Forward());
+        }
+        EXPECT_EQ(place_of(it), expected[i]);
+    }
+}
+
 // Clusters after ASCII characters are found from the code units alone while the characters
 // around are ASCII; these texts put what ends that (an extender, ZWJ, a spacing mark, CR LF, the
 // end of the text) at every distance from the start, and check the clusters found forward and
@@ -142,6 +197,7 @@ TEST(Grapheme_Cluster_Iterator, ASCIIRunsAndWhatEndsThem) {
     };
     for (std::size_t run = 0; run <= 9; ++run) {
         for (const auto& tail : tails) {
+            SCOPED_TRACE("run " + std::to_string(run));
             std::vector<std::u32string> clusters(run, U"a");
             for (std::size_t i = 0; i < run; ++i) {
                 clusters[i][0] = static_cast<char32_t>(U'a' + i);
@@ -151,57 +207,50 @@ TEST(Grapheme_Cluster_Iterator, ASCIIRunsAndWhatEndsThem) {
             for (const char32_t c : std::u32string(U"0123456")) {
                 clusters.emplace_back(1, c);
             }
-            std::u32string text;
-            std::vector<std::size_t> lengths;
-            for (const auto& cluster : clusters) {
-                text += cluster;
-                lengths.push_back(cluster.size());
-            }
-            SCOPED_TRACE("run " + std::to_string(run) + ", text of " + std::to_string(text.size()) +
-                         " characters");
-            const Virtual_String s(text);
-            const std::vector<Place> expected = expected_places(text, lengths);
+            expect_clusters(clusters);
+        }
+    }
+}
 
-            std::vector<Place> forward;
-            for (auto it = Before_First_Grapheme_Cluster(s); it.Forward();) {
-                forward.push_back(place_of(it));
-            }
-            EXPECT_EQ(forward, expected);
-            std::vector<Place> backward;
-            for (auto it = After_Last_Grapheme_Cluster(s); it.Backward();) {
-                backward.insert(backward.begin(), place_of(it));
-            }
-            EXPECT_EQ(backward, expected);
-
-            std::vector<Place> range;
-            for (const auto& cluster : Grapheme_Clusters_Of(s)) {
-                range.push_back({cluster.First_Character_Index(), cluster.Last_Character_Index(),
-                                 cluster.First_UTF8_Offset(), cluster.Last_UTF8_Offset(),
-                                 cluster.First_UTF16_Offset(), cluster.Last_UTF16_Offset()});
-            }
-            EXPECT_EQ(range, expected);
-            std::vector<Place> range_backward;
-            const auto clusters_of = Grapheme_Clusters_Of(s);
-            for (auto it = clusters_of.end(); it != clusters_of.begin();) {
-                const auto cluster = *--it;
-                range_backward.insert(range_backward.begin(),
-                                      {cluster.First_Character_Index(),
-                                       cluster.Last_Character_Index(), cluster.First_UTF8_Offset(),
-                                       cluster.Last_UTF8_Offset(), cluster.First_UTF16_Offset(),
-                                       cluster.Last_UTF16_Offset()});
-            }
-            EXPECT_EQ(range_backward, expected);
-
-            // Forward and backward steps mixed: each cluster found again after a step back.
-            auto it = Before_First_Grapheme_Cluster(s);
-            for (std::size_t i = 0; i < expected.size(); ++i) {
-                ASSERT_TRUE(it.Forward());
-                if (i > 0) {
-                    ASSERT_TRUE(it.Backward());
-                    EXPECT_EQ(place_of(it), expected[i - 1]);
-                    ASSERT_TRUE(it.Forward());
+// A character of Grapheme_Cluster_Break Other (or ASCII) followed by one that is not an extender,
+// ZWJ or spacing mark is a cluster of its own without a look at the pair table, and the character
+// after it is decoded without room checks when four code units are left. These texts put plain
+// letters of two and three code units, and what joins or does not join them, at every distance
+// from the start and from the end of the text (where that room runs out).
+TEST(Grapheme_Cluster_Iterator, PlainCharactersAndWhatJoinsThem) {
+    const std::vector<std::vector<std::u32string>> middles = {
+        {U"\u0436\u0301", U"\u0436"},             // Cyrillic letter and a combining accent
+        {U"\u4E2D\u200D", U"\u4E2D"},             // ZWJ after an ideograph
+        {U"\u0915\u0903", U"\u0916"},             // consonant and visarga (SpacingMark)
+        {U"\u0628\u064E", U"\u0628"},             // Arabic letter and fatha (Extend)
+        {U"\u0436\U0001F3FB", U"\u0436"},         // a four-unit extender after a plain letter
+        {U"\u0600\u0628", U"\u0436"},             // a prepend before a plain letter
+        {U"\u0915\u094D\u0937", U"\u0915"},       // Indic conjunct (GB9c)
+        {U"\u0915\u094D", U"\u0436"},             // a linker before a non-consonant
+        {U"\u1100\u1161\u11A8", U"\uAC00\u11A8"}, // Hangul L V T, then LV T
+        {U"\uAC01", U"\u1100", U"\u0436"},        // LVT, then L before a plain letter
+        {U"\u0436", U"\r\n", U"\u4E2D"},          // CR LF between plain letters
+        {U"\u0436", U"\u0001", U"\u0301"},        // a control is not joined
+        {U"\U0001F600", U"\u0436"},               // a four-unit character before a plain one
+        {U"\u0436\u200D", U"\u2764"},             // ZWJ before a pictograph, not after one
+        {U"\u2764\u200D\u2764"},                  // GB11
+        {U"\U0001F1E6\U0001F1E8", U"\u0436"},     // regional indicators
+    };
+    const std::u32string plain = U"\u0436\u4E2Da\u0628\u0915";
+    for (std::size_t before = 0; before <= 5; ++before) {
+        for (std::size_t after = 0; after <= 4; ++after) {
+            for (const auto& middle : middles) {
+                SCOPED_TRACE(std::to_string(before) + " before, " + std::to_string(after) +
+                             " after");
+                std::vector<std::u32string> clusters;
+                for (std::size_t i = 0; i < before; ++i) {
+                    clusters.emplace_back(1, plain[i % plain.size()]);
                 }
-                EXPECT_EQ(place_of(it), expected[i]);
+                clusters.insert(clusters.end(), middle.begin(), middle.end());
+                for (std::size_t i = 0; i < after; ++i) {
+                    clusters.emplace_back(1, plain[(i + 2) % plain.size()]);
+                }
+                expect_clusters(clusters);
             }
         }
     }

@@ -326,20 +326,70 @@ inline bool Is_Grapheme_Boundary(const Text& In, std::uint32_t Offset) {
     return (units & 0x80'8080u) == 0 && (units >> 8 & 0xFFFFu) != 0x0A0Du;
 }
 
+// Whether a character joins the character after it only when that one is an extender, ZWJ or
+// spacing mark (GB9, GB9a): Grapheme_Cluster_Break Other, and not an Indic conjunct extender or
+// linker (GB9c looks back through those; they are Extend or ZWJ anyway). Most letters,
+// syllables and ideographs are such characters.
+constexpr bool Joins_Only_Extenders(Core_Data_Record Record) noexcept {
+    constexpr std::uint32_t mask = UCD_Core::GCB_Field.Mask() | 2u << UCD_Core::INCB_Field.Shift;
+    return (Record.Raw & mask) == static_cast<std::uint32_t>(GCB_Values::GCB_XX)
+                                      << UCD_Core::GCB_Field.Shift;
+}
+
+// Whether a character is an extender, ZWJ or spacing mark, the characters that GB9 and GB9a
+// join to the character before them.
+constexpr bool Is_Cluster_Extender(Core_Data_Record Record) noexcept {
+    constexpr std::uint32_t extenders = 1u << static_cast<unsigned>(GCB_Values::GCB_EX) |
+                                        1u << static_cast<unsigned>(GCB_Values::GCB_SM) |
+                                        1u << static_cast<unsigned>(GCB_Values::GCB_ZWJ);
+    return (extenders >> UCD_Core::GCB_Field.Get(Record.Raw) & 1u) != 0;
+}
+
 // Walks the cluster that starts with Next (a character of In). Returns the offset of the
 // cluster's last character and how far that is; Next becomes the character after the cluster
 // (Size 0 at the end of the text), so that the following walk need not read it again.
 [[gnu::always_inline]] inline Extent Walk_Grapheme_Cluster(const Text& In, Character& Next) {
     // Work on locals: a character's fields written through Next could alias the code units
     // read, which would keep them in memory.
-    Character next = Next;
-    Extent result{next.Offset, 0, 0};
-    if (next.Code < 0x80) [[likely]] {
+    const Character first = Next;
+    Extent result{first.Offset, 0, 0};
+    const std::uint32_t after = first.Offset + first.Size;
+    Character next;
+    // The usual case, a character that only an extender can join (an ASCII character other
+    // than CR, or one that Joins_Only_Extenders) followed by one that is not an extender: a
+    // cluster of one character, told without the pair table. An ASCII character after it is
+    // never an extender and needs no lookup at all. With four code units left from the next
+    // character, it is decoded without checking the room for each unit. A non-ASCII Next has
+    // its record read (Unread_Record does not join only extenders).
+    if (std::uint64_t{after} + 4 <= In.Size &&
+        (first.Code < 0x80 ? first.Code != 0x0D : Joins_Only_Extenders(first.Record))) [[likely]] {
+        const std::uint8_t* at = In.Units + after;
+        const std::uint32_t lead = at[0];
+        if (lead < 0x80) {
+            Next = Character{after, 1, lead, Unread_Record};
+            return result;
+        }
+        if (lead - 0xC2u < 0x1Eu) {
+            next.Size = 2;
+            next.Code = (lead & 0x1Fu) << 6 | (at[1] & 0x3Fu);
+        } else if ((lead & 0xF0u) == 0xE0u) {
+            next.Size = 3;
+            next.Code = (lead & 0x0Fu) << 12 | (at[1] & 0x3Fu) << 6 | (at[2] & 0x3Fu);
+        } else {
+            // Four code units, or not a lead unit: read with every check.
+            next = Read_Character(In, after);
+        }
+        next.Offset = after;
+        next.Record = next.Size == 4 ? next.Record : Properties(next.Code);
+        if (!Is_Cluster_Extender(next.Record)) {
+            Next = next;
+            return result;
+        }
+    } else if (first.Code < 0x80) {
         // Between two ASCII characters the only pair that does not break is CR LF.
-        const std::uint32_t after = next.Offset + 1;
         if (after < In.Size && In.Units[after] < 0x80) {
             const char32_t code = In.Units[after];
-            if (next.Code == 0x0D && code == 0x0A) {
+            if (first.Code == 0x0D && code == 0x0A) {
                 Next = Read_Character(In, after + 1);
                 return Extent{after, 1, 1};
             }
@@ -347,21 +397,23 @@ inline bool Is_Grapheme_Boundary(const Text& In, std::uint32_t Offset) {
             Next = Character{after, 1, code, Unread_Record};
             return result;
         }
+        next = Read_Character(In, after);
+    } else {
+        next = Read_Character(In, after);
     }
-    std::uint32_t size = next.Size;
-    Core_Data_Record b = next.Record.Raw == Unread_Record.Raw ? Properties(next.Code) : next.Record;
+    // The full walk, from the first pair (next is the character after the first one).
+    std::uint32_t size = first.Size;
+    Core_Data_Record b =
+        first.Record.Raw == Unread_Record.Raw ? Properties(first.Code) : first.Record;
     Core_Data_Record before_b = Unread_Record; // the character before B within the cluster
-    while (true) {
-        next = Read_Character(In, result.Offset + size);
-        if (next.Size == 0 || !Grapheme_Joins(In, result.Offset, b, next.Record, before_b)) {
-            break;
-        }
+    while (next.Size != 0 && Grapheme_Joins(In, result.Offset, b, next.Record, before_b)) {
         result.Characters += 1;
         result.UTF16_Units += UTF16_Units(size);
         result.Offset = next.Offset;
         size = next.Size;
         before_b = b;
         b = next.Record;
+        next = Read_Character(In, result.Offset + size);
     }
     Next = next;
     return result;
