@@ -215,8 +215,8 @@ struct Starter_Lead_Set {
 // filled as the text goes: when a block of the text holds a lead that no slot classifies, its
 // prefix takes the next slot in turn.
 struct Prefix_Slots {
-    static constexpr std::size_t Lead_Count = 6;
-    static constexpr std::size_t Pair_Count = 6;
+    static constexpr unsigned Lead_Count = 6;
+    static constexpr unsigned Pair_Count = 6;
 
     // Two bits for each of the 64 values of the low six bits of the unit that classifies: for
     // value V, byte V / 4 holds bit 2 * (V % 4) (an unchanged starter) and the bit above it (an
