@@ -25,13 +25,10 @@ struct Internals_Access {
 
 namespace {
 
-// Characters in a run of well-formed UTF-8 code units: its lead units.
+// Characters in a run of well-formed UTF-8 code units of a string (so the count fits).
 Character_Count characters_in(UTF8::UTF8_Code_Unit_Array units) noexcept {
-    Character_Count count = 0;
-    for (const UTF8::UTF8_Code_Unit unit : units) {
-        count += Implementation::UTF8_Encoding::Is_Continuation(unit) ? 0 : 1;
-    }
-    return count;
+    return static_cast<Character_Count>(
+        Implementation::UTF8_Encoding::Count_Run(units.data(), units.size()).Characters);
 }
 
 // Builds Target (an out record, written where it stays, so that text in place needs no moving)
@@ -166,9 +163,9 @@ void Virtual_String::Clear() noexcept {
 namespace {
 
 // Append of a character that does not fit in room (or is not a scalar value, or goes to a string
-// with referrers): the general append, with the extent
-// of the character worked out and the referrers told when there are any. Out of line, so that
-// the short path in Append keeps no registers and no stack frame of its own.
+// with referrers): the general append, with the extent of the character worked out and the
+// referrers told when there are any. Out of line, so that the short path in Append keeps no
+// registers and no stack frame of its own.
 [[gnu::noinline]] void append_character(Virtual_String& Self, bool Has_Referrers,
                                         UTF8::UTF8_String_Data& Data, Virtual_Character Item) {
     if (!Has_Referrers) {
