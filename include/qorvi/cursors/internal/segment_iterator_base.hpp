@@ -97,10 +97,7 @@ private:
         namespace TS = Text_Segmentation;
         const TS::Text in{data.Storage_Address, static_cast<std::uint32_t>(data.Size)};
         Self.forget_segment();
-        TS::Character next = Self.ahead_character();
-        // Not asked when the character ahead is known not to be ASCII.
-        if ((next.Size == 0 || next.Code < 0x80) &&
-            Derived::one_ascii_segment_after(
+        if (Derived::one_ascii_segment_after(
                 in, static_cast<std::uint32_t>(Self.last_position.UTF8_Offset))) [[likely]] {
             // Both ends written from the same values (not one copied from the other, which
             // would read back the stores just made).
@@ -112,6 +109,7 @@ private:
             Self.forget_ahead();
             return true;
         }
+        TS::Character next = Self.ahead_character();
         Cursor first;
         if (next.Size != 0 && Self.last_position.Index < data.Length) [[likely]] {
             // The previous step read the character after the segment already.
