@@ -35,7 +35,8 @@ bool Grapheme_Cluster_Iterator::Backward() {
     last_position = last;
     first_position =
         Cursor{static_cast<UTF8_Code_Unit_Offset>(extent.Offset),
-               moved(last.UTF16_Offset, -extent.UTF16_Units), last.Index - extent.Characters};
+               Implementation::Iterators::Moved(last.UTF16_Offset, -extent.UTF16_Units),
+               last.Index - extent.Characters};
     return true;
 }
 

@@ -37,6 +37,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <qorvi/cursors/internal/segment_step.hpp>
 #include <qorvi/cursors/internal/text_segmentation.hpp>
 #include <qorvi/cursors/word_iterator.hpp>
 #include <qorvi/strings/internal/line_search.hpp>
@@ -267,92 +268,19 @@ private:
 
 namespace Steps {
 
-// The next segment after Last (a position with a character after it, or the before-first
-// position), found by Walk from the character Ahead when it is known (Size above 0). Returns
-// false at the end of the text (First := the after-last position). A walker that offers
-// One_ASCII_Segment_After(In, Last offset) is asked first whether the next segment is a single
-// ASCII character, which then needs no walk.
-//
-// The character ahead is kept as two words (offset and size; code point and record), each
-// written and read whole, as the segment iterators keep it: narrower reads of a wider write
-// could not take the value from the pending write.
-struct Ahead_Character {
-    std::uint64_t Place = 0;
-    std::uint64_t Value = 0;
-
-    Implementation::Text_Segmentation::Character Get() const noexcept {
-        return {static_cast<std::uint32_t>(Place),
-                static_cast<std::uint32_t>(Place >> 32),
-                static_cast<char32_t>(Value),
-                {static_cast<std::uint32_t>(Value >> 32)}};
-    }
-    void Set(const Implementation::Text_Segmentation::Character& Read) noexcept {
-        Place = Read.Offset | std::uint64_t{Read.Size} << 32;
-        Value = Read.Code | std::uint64_t{Read.Record.Raw} << 32;
-    }
-};
-
-template <typename Walk>
-[[gnu::always_inline]] inline bool Step_Segment(const UTF8_String_Data& Data, Cursor& First,
-                                                Cursor& Last, Ahead_Character& Ahead,
-                                                Walk&& Walker) {
-    namespace TS = Implementation::Text_Segmentation;
-    namespace UTF8 = Implementation::UTF8_Strings;
-    const TS::Text in{Data.Storage_Address, static_cast<std::uint32_t>(Data.Size)};
-    if constexpr (requires { Walker.One_ASCII_Segment_After(in, std::uint64_t{0}); }) {
-        // A segment of one ASCII character after a segment that ends with one: no lookup.
-        if (Walker.One_ASCII_Segment_After(in, static_cast<std::uint32_t>(Last.UTF8_Offset)))
-            [[likely]] {
-            First = Cursor{
-                Last.UTF8_Offset + 1,
-                static_cast<std::int32_t>(static_cast<std::uint32_t>(Last.UTF16_Offset) + 1u),
-                Last.Index + 1};
-            Last = First;
-            Ahead = Ahead_Character{};
-            return true;
-        }
-    }
-    TS::Character next = Ahead.Get();
-    Cursor first;
-    if (next.Size != 0 && Last.Index < Data.Length) [[likely]] {
-        // The previous step read the character after the segment already.
-        first = Cursor{static_cast<UTF8_Code_Unit_Offset>(next.Offset),
-                       static_cast<std::int32_t>(
-                           static_cast<std::uint32_t>(Last.UTF16_Offset) +
-                           static_cast<std::uint32_t>(TS::UTF16_Units(
-                               next.Offset - static_cast<std::uint32_t>(Last.UTF8_Offset)))),
-                       Last.Index + 1};
-    } else {
-        first = Last;
-        if (!UTF8::Forward(Data, first)) {
-            First = first;
-            Ahead = Ahead_Character{};
-            return false;
-        }
-        next = TS::Read_Character(in, static_cast<std::uint32_t>(first.UTF8_Offset));
-        if (next.Size == 0) [[unlikely]] {
-            UTF8::Raise_Position_Out_Of_Range();
-        }
-    }
-    const TS::Extent extent = Walker(in, next);
-    Ahead.Set(next);
-    First = first;
-    Last = Cursor{static_cast<UTF8_Code_Unit_Offset>(extent.Offset),
-                  static_cast<std::int32_t>(static_cast<std::uint32_t>(first.UTF16_Offset) +
-                                            static_cast<std::uint32_t>(extent.UTF16_Units)),
-                  first.Index + extent.Characters};
-    return true;
-}
+// The step forward, shared with the segment iterators.
+using Implementation::Iterators::Kept_Character;
+using Implementation::Iterators::Step_Segment;
 
 // The step back of a segment range: Walker(In, Last) walks back the segment that ends with the
 // character at Last and returns where it starts. Before the first segment, First and Last
 // become the before-first position.
 template <typename Walk>
 [[gnu::always_inline]] inline void Step_Segment_Back(const UTF8_String_Data& Data, Cursor& First,
-                                                     Cursor& Last, Ahead_Character& Ahead,
+                                                     Cursor& Last, Kept_Character& Ahead,
                                                      Walk&& Walker) {
     namespace TS = Implementation::Text_Segmentation;
-    Ahead = Ahead_Character{};
+    Ahead.Forget();
     Cursor before = First;
     if (!Implementation::UTF8_Strings::Backward(Data, before)) {
         First = before;
@@ -364,8 +292,7 @@ template <typename Walk>
                static_cast<std::uint32_t>(before.UTF8_Offset));
     Last = before;
     First = Cursor{static_cast<UTF8_Code_Unit_Offset>(extent.Offset),
-                   static_cast<std::int32_t>(static_cast<std::uint32_t>(before.UTF16_Offset) -
-                                             static_cast<std::uint32_t>(extent.UTF16_Units)),
+                   Implementation::Iterators::Moved(before.UTF16_Offset, -extent.UTF16_Units),
                    before.Index - extent.Characters};
 }
 
@@ -450,7 +377,7 @@ public:
         const UTF8_String_Data* data = nullptr;
         Cursor first;
         Cursor last;
-        Steps::Ahead_Character ahead;
+        Steps::Kept_Character ahead;
     };
 
     Grapheme_Cluster_Range() noexcept = default;
@@ -534,7 +461,7 @@ public:
         const UTF8_String_Data* data = nullptr;
         Cursor first;
         Cursor last;
-        Steps::Ahead_Character ahead;
+        Steps::Kept_Character ahead;
         Cursors::Iterators::Words::Element_Kind kind =
             Cursors::Iterators::Words::Element_Kind::TEXT;
     };
@@ -615,7 +542,7 @@ public:
         const UTF8_String_Data* data = nullptr;
         Cursor first;
         Cursor last;
-        Steps::Ahead_Character ahead;
+        Steps::Kept_Character ahead;
     };
 
     Sentence_Range() noexcept = default;

@@ -35,6 +35,7 @@
 
 #include <cstdint>
 #include <qorvi/cursors/internal/iterator_support.hpp>
+#include <qorvi/cursors/internal/segment_step.hpp>
 #include <qorvi/cursors/internal/text_segmentation.hpp>
 #include <qorvi/cursors/iterators.hpp>
 #include <qorvi/strings/internal/utf8_string_data.hpp>
@@ -86,58 +87,25 @@ protected:
     [[gnu::always_inline]] bool step_forward() { return forward_step(derived(), *text); }
 
 private:
-    // The step itself, inline in full with no call that returns on any path (the segment walks
-    // are inline), so that over a walk the compiler keeps the iterator's positions in
-    // registers. Data (the owner's record) and Self never overlap, and the code units and
-    // property tables read are neither: restrict says so, so that the step's stores to Self
-    // do not force those reads to wait for them or to be repeated.
-    [[gnu::always_inline]] static bool forward_step(Derived& __restrict Self,
-                                                    const UTF8_String_Data& __restrict data) {
-        namespace UTF8 = UTF8_Strings;
-        namespace TS = Text_Segmentation;
-        const TS::Text in{data.Storage_Address, static_cast<std::uint32_t>(data.Size)};
+    // The step itself (see Step_Segment): the derived iterator's walk, and the character before
+    // the segment, which a step backward keeps, forgotten.
+    [[gnu::always_inline]] static bool forward_step(Derived& Self, const UTF8_String_Data& Data) {
+        struct Walk {
+            Derived& Self;
+            [[gnu::always_inline]] Text_Segmentation::Extent
+            operator()(const Text_Segmentation::Text& In,
+                       Text_Segmentation::Character& Next) const {
+                return Self.segment_from(In, Next);
+            }
+            [[gnu::always_inline]] bool One_ASCII_Segment_After(const Text_Segmentation::Text& In,
+                                                                std::uint64_t Last) const {
+                return Derived::one_ascii_segment_after(In, Last);
+            }
+        };
         Self.forget_segment();
-        if (Derived::one_ascii_segment_after(
-                in, static_cast<std::uint32_t>(Self.last_position.UTF8_Offset))) [[likely]] {
-            // Both ends written from the same values (not one copied from the other, which
-            // would read back the stores just made).
-            const Cursor one{Self.last_position.UTF8_Offset + 1,
-                             moved(Self.last_position.UTF16_Offset, 1),
-                             Self.last_position.Index + 1};
-            Self.first_position = one;
-            Self.last_position = one;
-            Self.forget_ahead();
-            return true;
-        }
-        TS::Character next = Self.ahead_character();
-        Cursor first;
-        if (next.Size != 0 && Self.last_position.Index < data.Length) [[likely]] {
-            // The previous step read the character after the segment already.
-            first =
-                Cursor{static_cast<UTF8_Code_Unit_Offset>(next.Offset),
-                       moved(Self.last_position.UTF16_Offset,
-                             TS::UTF16_Units(next.Offset - static_cast<std::uint32_t>(
-                                                               Self.last_position.UTF8_Offset))),
-                       Self.last_position.Index + 1};
-        } else {
-            first = Self.last_position;
-            if (!UTF8::Forward(data, first)) {
-                Self.first_position = first;
-                Self.forget_ahead();
-                return false;
-            }
-            next = TS::Read_Character(in, static_cast<std::uint32_t>(first.UTF8_Offset));
-            if (next.Size == 0) [[unlikely]] {
-                UTF8::Raise_Position_Out_Of_Range();
-            }
-        }
-        const TS::Extent extent = Self.segment_from(in, next);
-        Self.keep_ahead(next);
-        Self.first_position = first;
-        Self.last_position =
-            Cursor{static_cast<UTF8_Code_Unit_Offset>(extent.Offset),
-                   moved(first.UTF16_Offset, extent.UTF16_Units), first.Index + extent.Characters};
-        return true;
+        Self.kept_behind.Forget();
+        return Step_Segment(Data, Self.first_position, Self.last_position, Self.kept_ahead,
+                            Walk{Self});
     }
 
 protected:
@@ -174,14 +142,14 @@ protected:
             behind.Record = TS::Properties(behind.Code);
         }
         const Cursor last{static_cast<UTF8_Code_Unit_Offset>(behind.Offset),
-                          moved(first.UTF16_Offset, -TS::UTF16_Units(behind.Size)),
+                          Moved(first.UTF16_Offset, -TS::UTF16_Units(behind.Size)),
                           first.Index - 1};
         const TS::Extent extent = Walk(in, behind);
         keep_behind(behind);
         last_position = last;
         first_position =
             Cursor{static_cast<UTF8_Code_Unit_Offset>(extent.Offset),
-                   moved(last.UTF16_Offset, -extent.UTF16_Units), last.Index - extent.Characters};
+                   Moved(last.UTF16_Offset, -extent.UTF16_Units), last.Index - extent.Characters};
         return true;
     }
 
@@ -210,7 +178,7 @@ protected:
             const std::uint32_t before = TS::Decode_Backward(in, offset, ignored);
             last_position =
                 Cursor{static_cast<UTF8_Code_Unit_Offset>(before),
-                       moved(P.UTF16_Offset, -(units + TS::UTF16_Units(offset - before))),
+                       Moved(P.UTF16_Offset, -(units + TS::UTF16_Units(offset - before))),
                        P.Index - characters - 1};
         }
         first_position = last_position;
@@ -225,42 +193,15 @@ protected:
         return false;
     }
 
-    // A UTF-16 offset moved by Units. Offsets of positions the text holds never overflow; a
-    // stale one (after Clear or a move of the string, which tell no iterator) is only a number
-    // and wraps, defined, instead of overflowing.
-    static std::int32_t moved(std::int32_t Offset, std::int32_t Units) noexcept {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(Offset) +
-                                         static_cast<std::uint32_t>(Units));
-    }
-
-    // The character after the current segment, read by the last step forward (size 0 when
-    // unknown): the next step starts from it without reading it again. Every other move,
-    // placing and edit forgets it.
-    Text_Segmentation::Character ahead_character() const noexcept {
-        return {static_cast<std::uint32_t>(ahead_place),
-                static_cast<std::uint32_t>(ahead_place >> 32),
-                static_cast<char32_t>(ahead_value),
-                {static_cast<std::uint32_t>(ahead_value >> 32)}};
-    }
-    void keep_ahead(const Text_Segmentation::Character& Read) noexcept {
-        ahead_place = Read.Offset | std::uint64_t{Read.Size} << 32;
-        ahead_value = Read.Code | std::uint64_t{Read.Record.Raw} << 32;
-    }
     // The character before the current segment, read by the last step backward (size 0 when
     // unknown); forgotten with the character after it.
-    Text_Segmentation::Character behind_character() const noexcept {
-        return {static_cast<std::uint32_t>(behind_place),
-                static_cast<std::uint32_t>(behind_place >> 32),
-                static_cast<char32_t>(behind_value),
-                {static_cast<std::uint32_t>(behind_value >> 32)}};
-    }
-    void keep_behind(const Text_Segmentation::Character& Read) noexcept {
-        behind_place = Read.Offset | std::uint64_t{Read.Size} << 32;
-        behind_value = Read.Code | std::uint64_t{Read.Record.Raw} << 32;
-    }
+    Text_Segmentation::Character behind_character() const noexcept { return kept_behind.Get(); }
+    void keep_behind(const Text_Segmentation::Character& Read) noexcept { kept_behind.Set(Read); }
+    // Forgets the characters kept by the last step (after and before the segment): every move
+    // other than a step forward, every placing and every edit does.
     void forget_ahead() noexcept {
-        ahead_place = 0;
-        behind_place = 0;
+        kept_ahead.Forget();
+        kept_behind.Forget();
     }
 
     // The owner's string data record while attached (the record inside the owner object, so
@@ -274,14 +215,9 @@ private:
     // The positioning rule, for a character position P on the owner.
     void position_at(const Cursor& P);
 
-    // The character after the segment, kept as two words (offset and size; code point and
-    // record), each written and read whole: narrower reads of a wider write could not take the
-    // value from the pending write.
-    std::uint64_t ahead_place = 0;
-    std::uint64_t ahead_value = 0;
-    // The character before the segment, kept the same way.
-    std::uint64_t behind_place = 0;
-    std::uint64_t behind_value = 0;
+    // The characters after and before the segment, when a step has read them.
+    Kept_Character kept_ahead;
+    Kept_Character kept_behind;
 };
 
 template <typename Derived>
