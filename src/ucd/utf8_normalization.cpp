@@ -381,7 +381,8 @@ Load(const std::array<std::uint8_t, 32>& Bytes) noexcept {
 [[gnu::target("avx2,bmi,popcnt")]] const UTF8_Code_Unit*
 Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Starter_Lead_Set& Set,
                  Prefix_Slots& Slots, const std::uint16_t* Blocks, bool After_Stop,
-                 std::int64_t& Characters, std::uint32_t& Level) noexcept {
+                 std::int64_t& Characters, std::uint32_t& Level, bool& Classified) noexcept {
+    // Classified: set when a block's characters were classified by the pair slots.
     const __m256i rows = _mm256_broadcastsi128_si256(
         _mm_load_si128(reinterpret_cast<const __m128i*>(Set.Rows.data())));
     const __m256i columns = _mm256_broadcastsi128_si256(
@@ -449,6 +450,7 @@ Take_Blocks_AVX2(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End, const Start
             const auto wide = static_cast<std::uint32_t>(
                 _mm256_movemask_epi8(_mm256_cmpgt_epi8(units, wide_limit)));
             if ((others & wide) != 0 && Slots.Pairs_Used != 0) {
+                Classified = true;
                 const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + 2));
                 const __m256i third_byte = _mm256_and_si256(_mm256_srli_epi16(third, 2), low_half);
                 __m256i pair_bits = _mm256_setzero_si256();
@@ -626,9 +628,14 @@ public:
         // time (the AVX2 skip goes on from any level; the other takes only starters, which
         // pass any level); Period doubles each time the skip takes less than a block (text
         // where other characters come often is then taken one character at a time, without
-        // the branches of alternating between the two).
-        unsigned period = Min_Period;
-        unsigned countdown = 0;
+        // the branches of alternating between the two). A skip that classified characters by
+        // the pair slots costs more: unless it took Classified_Skip_Gain code units, the
+        // countdown also holds across the engine's stops, so that text where such characters
+        // need work every few dozen code units (Japanese kana, in the decomposed forms) is not
+        // classified block by block after each stop. A cheap skip is tried at once after a stop.
+        unsigned period = period_;
+        unsigned countdown = countdown_;
+        bool costly_skips = countdown != 0;
         // The first skip follows the engine's work on a character (or the start of the text).
         bool after_stop = true;
         // One character's key against the level: false (the character needs work) or true (it
@@ -648,11 +655,14 @@ public:
                 // Kept apart, so that the loop's own count and level stay in registers.
                 std::int64_t taken = 0;
                 std::uint32_t block_level = level;
-                p = Take_Blocks(p, end, after_stop, taken, block_level);
+                bool classified = false;
+                p = Take_Blocks(p, end, after_stop, taken, block_level, classified);
                 after_stop = false;
                 characters += taken;
                 level = block_level;
-                period = p - from >= Skip_Gain ? Min_Period : std::min(period * 2, Max_Period);
+                const bool gained = p - from >= (classified ? Classified_Skip_Gain : Skip_Gain);
+                period = gained ? Min_Period : std::min(period * 2, Max_Period);
+                costly_skips = classified && !gained;
                 countdown = period;
                 // Fewer than a block left: the skip may have stopped inside a character,
                 // whose lead it took.
@@ -712,6 +722,8 @@ public:
         Position = static_cast<UTF8_Code_Unit_Offset>(p - Text);
         Characters = characters;
         Last_Class = level - 1;
+        period_ = costly_skips ? period : Min_Period;
+        countdown_ = costly_skips ? countdown : 0;
         return work;
     }
 
@@ -720,22 +732,29 @@ private:
     static constexpr unsigned Max_Period = 256;
     // The code units a skip must take to be worth trying again soon.
     static constexpr std::ptrdiff_t Skip_Gain = 16;
+    // The same for a skip that classified characters by the pair slots.
+    static constexpr std::ptrdiff_t Classified_Skip_Gain = 32;
 
     const UTF8_Code_Unit* Take_Blocks(const UTF8_Code_Unit* P, const UTF8_Code_Unit* End,
                                       bool After_Stop, std::int64_t& Characters,
-                                      std::uint32_t& Level) noexcept {
+                                      std::uint32_t& Level, bool& Classified) noexcept {
 #if defined(__x86_64__)
         if (has_avx2) {
-            return Take_Blocks_AVX2(P, End, set_, slots_, blocks_, After_Stop, Characters, Level);
+            return Take_Blocks_AVX2(P, End, set_, slots_, blocks_, After_Stop, Characters, Level,
+                                    Classified);
         }
 #endif
         (void)After_Stop;
+        (void)Classified;
         return Take_Blocks_Below(P, End, set_, Characters, Level);
     }
 
     const std::uint16_t* blocks_;
     Starter_Lead_Set set_;
     Prefix_Slots slots_;
+    // The skip's period and countdown carried from one scan to the next (see Scan).
+    unsigned period_ = Min_Period;
+    unsigned countdown_ = 0;
 };
 
 // The quick check of the form an engine computes: Index is Canonical_Index or

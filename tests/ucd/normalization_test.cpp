@@ -661,6 +661,27 @@ TEST(Normalization_Engines, EveryCodePointInLongTexts) {
     }
 }
 
+// Long text where a character that needs work comes after every 0 to 22 characters that stay
+// (ideographs and kana, three code units each), as in Japanese in the decomposed forms: the scan
+// then switches between skipping blocks and taking characters one at a time, and carries that
+// choice from one stop to the next. The result must not depend on it.
+TEST(Normalization_Engines, StopsEveryFewCharactersInLongTexts) {
+    const std::u32string stays = U"\u6F22\u5B57\u304B\u306A\u30AB\u30CA\u3002";
+    const std::u32string needs_work = U"\u304C\u30D1\u3074\uFF0C";
+    std::u32string text;
+    for (int i = 0; i < 20'000; ++i) {
+        for (int k = 0; k < i % 23; ++k) {
+            text += stays[static_cast<std::size_t>(i + k) % stays.size()];
+        }
+        text += needs_work[static_cast<std::size_t>(i) % needs_work.size()];
+    }
+    const std::u32string decomposed = reference_decomposition(text, Tables::Canonical_Index);
+    EXPECT_TRUE(normalized(text, Form::NORMALIZATION_FORM_D) == decomposed);
+    EXPECT_TRUE(normalized(text, Form::NORMALIZATION_FORM_KD) ==
+                reference_decomposition(text, Tables::Compatibility_Index));
+    EXPECT_TRUE(normalized(decomposed, Form::NORMALIZATION_FORM_C) == text);
+}
+
 // The scan over text already in the form takes stretches of unchanged starters by blocks of 32
 // code units and the other characters one at a time; what follows must not depend on where a
 // stretch ends. Each case is put after stretches of every length up to 80 characters (of one
