@@ -2,10 +2,11 @@
 // Not part of the stable interface: the library's own segment iterators derive from it.
 //
 // Segment_Iterator<Derived> is the base of the iterators that walk a string by segments found
-// with the rules of Implementation::Text_Segmentation (grapheme clusters, words). It holds what
-// they do alike: attaching to the string, the places the factories and the Set_ operations put
-// the iterator at, the step forward with the character after the segment kept for the next
-// step, and how the ends follow an edit. The derived iterator (the template argument, which
+// with the rules of Implementation::Text_Segmentation (grapheme clusters, words, sentences,
+// line-break segments). It holds what they do alike: attaching to the string, the places the
+// factories and the Set_ operations put the iterator at, the step forward (Step_Segment of
+// segment_step.hpp, which the ranges share) and the step backward, and how the ends follow an
+// edit. The derived iterator (the template argument, which
 // befriends its base) supplies how its segments are found:
 //
 //   Text_Segmentation::Extent segment_from(const Text_Segmentation::Text& In,
