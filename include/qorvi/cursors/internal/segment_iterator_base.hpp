@@ -88,8 +88,9 @@ protected:
     [[gnu::always_inline]] bool step_forward() { return forward_step(derived(), *text); }
 
 private:
-    // The step itself (see Step_Segment): the derived iterator's walk, and the character before
-    // the segment, which a step backward keeps, forgotten.
+    // The step itself (see Step_Segment), with the derived iterator's walk. The character kept
+    // behind by a step backward needs no forgetting here: the step backward uses it only when it
+    // ends where the segment begins.
     [[gnu::always_inline]] static bool forward_step(Derived& Self, const UTF8_String_Data& Data) {
         struct Walk {
             Derived& Self;
@@ -104,7 +105,6 @@ private:
             }
         };
         Self.forget_segment();
-        Self.kept_behind.Forget();
         return Step_Segment(Data, Self.first_position, Self.last_position, Self.kept_ahead,
                             Walk{Self});
     }
