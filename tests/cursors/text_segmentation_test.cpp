@@ -76,6 +76,52 @@ TEST(Grapheme_Break_Conformance, EveryLineForwardAndBackward) {
             end = extent.Offset;
         }
         EXPECT_EQ(backward, test.Segments);
+
+        // Followed by four controls (a cluster each, and no rule joins them to what comes
+        // before): the walk then reads the line's characters with room for four code units,
+        // as it does in longer texts.
+        std::vector<std::size_t> padded = test.Segments;
+        padded.insert(padded.end(), 4, 1);
+        EXPECT_EQ(
+            forward_segments(test.Text + U"\u0001\u0001\u0001\u0001", TS::Next_Grapheme_Cluster),
+            padded);
+    }
+}
+
+// A walk forward from any character, at a cluster boundary or not, ends just before the next
+// boundary that Is_Grapheme_Boundary finds, in random texts made of characters of every
+// Grapheme_Cluster_Break value and of those the context rules look at.
+TEST(Grapheme_Clusters, WalkFromAnyCharacterEndsAtTheNextBoundary) {
+    const char32_t pool[] = {
+        U'a',      U' ',          U'\r',         U'\n',         U'\u0001',    U'\u0439', U'\u0915',
+        U'\u0924', U'\u094D',     U'\u093C',     U'\u0941',     U'\u093F',    U'\u0300', U'\u200D',
+        U'\uFE0F', U'\u00A9',     U'\u0600',     U'\u1100',     U'\u1161',    U'\u11A8', U'\uAC00',
+        U'\uAC01', U'\U0001F600', U'\U0001F1E6', U'\U0001F3FB', U'\U000E0067'};
+    std::uint32_t seed = 12345;
+    const auto random = [&seed](std::uint32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::u32string source;
+        const std::uint32_t length = random(24);
+        for (std::uint32_t i = 0; i < length; ++i) {
+            source += pool[random(std::size(pool))];
+        }
+        const std::string bytes = utf8(source);
+        const TS::Text text = text_of(bytes);
+        for (std::uint32_t start = 0; start < text.Size; start += size_at(bytes, start)) {
+            std::uint32_t boundary = start + size_at(bytes, start);
+            std::int32_t characters = 1;
+            while (!TS::Is_Grapheme_Boundary(text, boundary)) {
+                boundary += size_at(bytes, boundary);
+                characters += 1;
+            }
+            const TS::Extent extent = TS::Next_Grapheme_Cluster(text, start);
+            ASSERT_EQ(extent.Offset + size_at(bytes, extent.Offset), boundary)
+                << "round " << round << ", start " << start;
+            ASSERT_EQ(extent.Characters + 1, characters) << "round " << round;
+        }
     }
 }
 
@@ -166,6 +212,18 @@ TEST(Broken_Text, ReadsStayInsideTheText) {
     EXPECT_THROW(TS::Next_Grapheme_Cluster(text_of(stray), 0), Qorvi::Program_Error);
     TS::Word_Kind kind;
     EXPECT_THROW(TS::Next_Word_Segment(text_of(stray), 0, kind), Qorvi::Program_Error);
+    // The same after the first character of a cluster, where the walk decodes the next one
+    // without checking the room for each unit, and after an extender.
+    for (const std::string inside : {"\u0915\x80"
+                                     "aaaa",
+                                     "\u0915\xC1\x81"
+                                     "aaaa",
+                                     "\u0915\xF5"
+                                     "aaaa",
+                                     "\u0915\u0941\x80"
+                                     "aaaa"}) {
+        EXPECT_THROW(TS::Next_Grapheme_Cluster(text_of(inside), 0), Qorvi::Program_Error);
+    }
     EXPECT_THROW(TS::Next_Grapheme_Cluster(text_of("ab"), 2), Qorvi::Constraint_Error);
     // Walking back onto a run of continuation units longer than a character.
     const std::string run = "\x80\x80\x80\x80"

@@ -326,6 +326,179 @@ inline bool Is_Grapheme_Boundary(const Text& In, std::uint32_t Offset) {
     return (units & 0x80'8080u) == 0 && (units >> 8 & 0xFFFFu) != 0x0A0Du;
 }
 
+// The forward walk past a cluster's first pair, as an automaton: one table read per character
+// decides whether it joins the cluster and what the rules need to remember of the characters
+// so far. The walk then has one data-dependent branch per character (does it join?), where the
+// pair table, the entry tests of the context rules and their look back took several, which
+// were mispredicted often in scripts whose clusters vary in length (Devanagari: consonant,
+// vowel sign, virama, consonant, ...).
+//
+// A state holds the Grapheme_Cluster_Break value of the last character and what the three
+// context rules need of the characters before it within the cluster:
+// - GB9c: 0 when no Consonant [Extend Linker]* ends there, 1 when one does without a Linker,
+//   2 when one does with a Linker (a Consonant joins after that);
+// - GB11: 1 when Extended_Pictographic Extend* ends there, 2 when that is followed by the ZWJ
+//   (an Extended_Pictographic character joins after that), 0 otherwise;
+// - GB12/13: whether the last character is a regional indicator that opens a pair.
+// These sequences lie within one cluster (each character of them joins the one before), so a
+// walk that starts where a cluster starts sees all of them. A walk that starts on a character
+// that could continue such a sequence (an extender, ZWJ, regional indicator, or Indic
+// conjunct extender or linker) may start inside one: the automaton leaves such walks to the
+// pair table and the context rules, which look back.
+namespace Grapheme_Automaton {
+
+// A character's class: its record's bits 8 to 14, that is Grapheme_Cluster_Break (4 bits),
+// Indic_Conjunct_Break (2) and Extended_Pictographic (1), which the record keeps together.
+inline constexpr unsigned Class_Shift = 8;
+inline constexpr unsigned Class_Count = 128;
+static_assert(UCD_Core::GCB_Field.Shift == Class_Shift && UCD_Core::GCB_Field.Width == 4 &&
+              UCD_Core::INCB_Field.Shift == Class_Shift + 4 && UCD_Core::INCB_Field.Width == 2 &&
+              UCD_Core::Extended_Pictographic_Field.Shift == Class_Shift + 6);
+
+constexpr unsigned Class_Of(Core_Data_Record Record) noexcept {
+    return (Record.Raw >> Class_Shift) & (Class_Count - 1);
+}
+
+// What a state stands for; Break_Value 14 for the start, before the first character.
+struct Context {
+    unsigned Break_Value;
+    unsigned Conjunct;
+    unsigned Pictographic;
+    unsigned Pair_Open;
+
+    constexpr unsigned Key() const noexcept {
+        return ((Break_Value * 3 + Conjunct) * 3 + Pictographic) * 2 + Pair_Open;
+    }
+};
+
+inline constexpr unsigned Start_Value = 14;
+inline constexpr unsigned Key_Count = 15 * 3 * 3 * 2;
+
+// Whether a character of class A joins after the characters that left Before.
+constexpr bool Joins(const Context& Before, unsigned A) noexcept {
+    constexpr auto value = [](auto v) { return static_cast<unsigned>(v); };
+    const unsigned gcb = A & 15;
+    if (Before.Break_Value == Start_Value || gcb >= 14) {
+        return false;
+    }
+    const std::uint8_t rule = Grapheme_Pair_Table[Before.Break_Value * 14 + gcb];
+    if (rule != 2) {
+        return rule == 1;
+    }
+    const bool consonant = (A >> 4 & 3) == value(UCD_Core::INCB_Values::INCB_CONSONANT);
+    const bool pictographic = (A >> 6 & 1) != 0;
+    return (consonant && Before.Conjunct == 2) ||
+           (Before.Break_Value == value(GCB_Values::GCB_ZWJ) && Before.Pictographic == 2 &&
+            pictographic) ||
+           (Before.Break_Value == value(GCB_Values::GCB_RI) && gcb == value(GCB_Values::GCB_RI) &&
+            Before.Pair_Open == 1);
+}
+
+// What the characters that left Before leave with a character of class A after them.
+constexpr Context After(const Context& Before, unsigned A) noexcept {
+    using UCD_Core::INCB_Values;
+    constexpr auto value = [](auto v) { return static_cast<unsigned>(v); };
+    const unsigned gcb = A & 15;
+    const unsigned incb = A >> 4 & 3;
+    Context result{gcb < 14 ? gcb : value(GCB_Values::GCB_XX), 0, 0, 0};
+    if (incb == value(INCB_Values::INCB_CONSONANT)) {
+        result.Conjunct = 1;
+    } else if (incb == value(INCB_Values::INCB_LINKER)) {
+        result.Conjunct = Before.Conjunct != 0 ? 2 : 0;
+    } else if (incb == value(INCB_Values::INCB_EXTEND)) {
+        result.Conjunct = Before.Conjunct;
+    }
+    if ((A >> 6 & 1) != 0) {
+        result.Pictographic = 1;
+    } else if (Before.Pictographic == 1 && gcb == value(GCB_Values::GCB_EX)) {
+        result.Pictographic = 1;
+    } else if (Before.Pictographic == 1 && gcb == value(GCB_Values::GCB_ZWJ)) {
+        result.Pictographic = 2;
+    }
+    if (gcb == value(GCB_Values::GCB_RI)) {
+        result.Pair_Open =
+            Before.Break_Value == value(GCB_Values::GCB_RI) && Before.Pair_Open == 1 ? 0 : 1;
+    }
+    return result;
+}
+
+// Whether a walk may start on a character of class A without looking back (see above).
+constexpr bool Starts_Alone(unsigned A) noexcept {
+    constexpr auto value = [](auto v) { return static_cast<unsigned>(v); };
+    const unsigned gcb = A & 15;
+    const unsigned incb = A >> 4 & 3;
+    return gcb != value(GCB_Values::GCB_EX) && gcb != value(GCB_Values::GCB_ZWJ) &&
+           gcb != value(GCB_Values::GCB_RI) && incb != value(UCD_Core::INCB_Values::INCB_EXTEND) &&
+           incb != value(UCD_Core::INCB_Values::INCB_LINKER);
+}
+
+// The states that walks reach, numbered from the start (0) in the order they are found.
+struct Reachable {
+    Context States[Key_Count]{};
+    unsigned Count = 0;
+};
+
+constexpr Reachable Find_States() noexcept {
+    Reachable found;
+    bool seen[Key_Count]{};
+    found.States[0] = Context{Start_Value, 0, 0, 0};
+    found.Count = 1;
+    seen[found.States[0].Key()] = true;
+    for (unsigned i = 0; i < found.Count; ++i) {
+        const Context from = found.States[i];
+        for (unsigned a = 0; a < Class_Count; ++a) {
+            const bool start = from.Break_Value == Start_Value;
+            if (start ? !Starts_Alone(a) : !Joins(from, a)) {
+                continue;
+            }
+            const Context to = After(from, a);
+            if (!seen[to.Key()]) {
+                seen[to.Key()] = true;
+                found.States[found.Count++] = to;
+            }
+        }
+    }
+    return found;
+}
+
+inline constexpr Reachable Reached = Find_States();
+static_assert(Reached.Count < 128, "a step keeps the state in 7 bits");
+
+// Step[state * Class_Count + class]: bit 7 set when the character joins (from the start: when
+// the walk may start on it), bits 0 to 6 the state after it. From the start, 0 (the start
+// itself) stands for a character the automaton does not start on.
+struct Step_Table {
+    std::uint8_t Step[Reached.Count * Class_Count]{};
+};
+
+constexpr unsigned Number_Of(const Context& State) noexcept {
+    for (unsigned i = 0; i < Reached.Count; ++i) {
+        if (Reached.States[i].Key() == State.Key()) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+constexpr Step_Table Make_Steps() noexcept {
+    Step_Table table;
+    for (unsigned i = 0; i < Reached.Count; ++i) {
+        const Context from = Reached.States[i];
+        for (unsigned a = 0; a < Class_Count; ++a) {
+            const bool start = i == 0;
+            if (start ? Starts_Alone(a) : Joins(from, a)) {
+                table.Step[i * Class_Count + a] =
+                    static_cast<std::uint8_t>(0x80u | Number_Of(After(from, a)));
+            }
+        }
+    }
+    return table;
+}
+
+inline constexpr Step_Table Steps = Make_Steps();
+
+} // namespace Grapheme_Automaton
+
 // Whether a character joins the character after it only when that one is an extender, ZWJ or
 // spacing mark (GB9, GB9a): Grapheme_Cluster_Break Other, and not an Indic conjunct extender or
 // linker (GB9c looks back through those; they are Extend or ZWJ anyway). Most letters,
@@ -401,10 +574,34 @@ constexpr bool Is_Cluster_Extender(Core_Data_Record Record) noexcept {
     } else {
         next = Read_Character(In, after);
     }
-    // The full walk, from the first pair (next is the character after the first one).
+    // The full walk, from the first pair (next is the character after the first one, read
+    // with its record).
     std::uint32_t size = first.Size;
-    Core_Data_Record b =
+    const Core_Data_Record first_record =
         first.Record.Raw == Unread_Record.Raw ? Properties(first.Code) : first.Record;
+    const std::uint8_t start =
+        Grapheme_Automaton::Steps.Step[Grapheme_Automaton::Class_Of(first_record)];
+    if (start != 0) [[likely]] {
+        unsigned state = start & 0x7Fu;
+        while (next.Size != 0) {
+            const std::uint8_t step =
+                Grapheme_Automaton::Steps.Step[state * Grapheme_Automaton::Class_Count +
+                                               Grapheme_Automaton::Class_Of(next.Record)];
+            if ((step & 0x80u) == 0) {
+                break;
+            }
+            state = step & 0x7Fu;
+            result.Characters += 1;
+            result.UTF16_Units += UTF16_Units(size);
+            result.Offset = next.Offset;
+            size = next.Size;
+            next = Read_Character(In, result.Offset + size);
+        }
+        Next = next;
+        return result;
+    }
+    // A walk that may start inside a cluster: pair by pair, the context rules looking back.
+    Core_Data_Record b = first_record;
     Core_Data_Record before_b = Unread_Record; // the character before B within the cluster
     while (next.Size != 0 && Grapheme_Joins(In, result.Offset, b, next.Record, before_b)) {
         result.Characters += 1;
