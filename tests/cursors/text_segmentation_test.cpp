@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <qorvi/cursors/internal/text_segmentation.hpp>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -97,16 +98,13 @@ TEST(Grapheme_Clusters, WalkFromAnyCharacterEndsAtTheNextBoundary) {
         U'\u0924', U'\u094D',     U'\u093C',     U'\u0941',     U'\u093F',    U'\u0300', U'\u200D',
         U'\uFE0F', U'\u00A9',     U'\u0600',     U'\u1100',     U'\u1161',    U'\u11A8', U'\uAC00',
         U'\uAC01', U'\U0001F600', U'\U0001F1E6', U'\U0001F3FB', U'\U000E0067'};
-    std::uint32_t seed = 12345;
-    const auto random = [&seed](std::uint32_t bound) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % bound;
-    };
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<std::size_t> length_of(0, 23);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pool) - 1);
     for (int round = 0; round < 20000; ++round) {
         std::u32string source;
-        const std::uint32_t length = random(24);
-        for (std::uint32_t i = 0; i < length; ++i) {
-            source += pool[random(std::size(pool))];
+        for (std::size_t i = length_of(random); i > 0; --i) {
+            source += pool[pick(random)];
         }
         const std::string bytes = utf8(source);
         const TS::Text text = text_of(bytes);
